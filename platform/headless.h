@@ -1,0 +1,30 @@
+// The headless twin's own controls: a key script, a simulated clock, counted beeps and PNG
+// pages. Used by korvel-headless, the build-time generators and the tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+struct HeadlessOptions {
+    // Simulated clock start (UT).
+    uint16_t day = 1, month = 1, year = 2000, hour = 0, minute = 0, second = 0;
+};
+
+// Parses a key script (tokens separated by spaces; see korvel-headless --help). On a bad token
+// returns false and writes a one-line reason into error.
+bool HeadlessLoadScript(std::string_view script, char* error, std::size_t errorSize);
+void HeadlessInit(const HeadlessOptions& options);
+
+// Called by PlatformExit before the program ends: status is the exit status.
+using HeadlessExitHook = void (*)(int status);
+void HeadlessSetExitHook(HeadlessExitHook hook);
+// The visible page is written here when the program ends ("" for none).
+void HeadlessSetFinalShot(const char* path);
+
+int HeadlessBeepCount();
+// Simulated time elapsed since the start, in microseconds.
+int64_t HeadlessElapsedMicros();
+
+// Writes a page as an indexed 640 x 350 PNG whose palette index is the colour number.
+bool WritePagePng(int page, const char* path);
