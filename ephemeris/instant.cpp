@@ -59,7 +59,6 @@ void FormatTimeText(const ObservationInstant& instant, InstantTexts& texts) {
 double JulianDayFromDate(uint16_t day, uint16_t month, uint16_t year,
                          uint16_t hour, uint16_t minute, uint16_t second) {
     double dayValue = day + ((hour + minute / 60.0) + second / 3600.0) / 24.0;
-    // Signed copies: January or February of year 0 becomes month 13 or 14 of year -1.
     int32_t y = year;
     int32_t m = month;
     if (m <= 2) {
@@ -68,7 +67,9 @@ double JulianDayFromDate(uint16_t day, uint16_t month, uint16_t year,
     }
     int16_t a = static_cast<int16_t>(Trunc(y / 100.0));
     int16_t b = static_cast<int16_t>(2 - a + Trunc(a / 4.0));
-    int32_t whole = Trunc(365.25 * y) + Trunc(30.6001 * (m + 1));
+    // Jan/Feb of year 0 count in signed year -1, floored to keep year 0 on the Gregorian calendar.
+    int32_t yearDays = y < 0 ? Trunc(std::floor(365.25 * y)) : Trunc(365.25 * y);
+    int32_t whole = yearDays + Trunc(30.6001 * (m + 1));
     return static_cast<double>(whole) + dayValue + b + 1720994.5;
 }
 
