@@ -1,1 +1,513 @@
-// to be written
+// The window: shows the visible page, turns key presses into PC keyboard codes, sounds the
+// beep and ends the program when the window is closed.
+#include <SDL.h>
+
+#include <algorithm>
+#include <signal.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/sdl_keys.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+constexpr int kMaxWindowWidth = 1280;
+constexpr int kMaxWindowHeight = 960;
+// Room left for the window manager's title bar when sizing the first window.
+constexpr int kDecorationAllowance = 48;
+constexpr Uint64 kFrameNanos = 1000000000 / 60;
+// Long enough to use no CPU, short enough to notice a stop signal promptly.
+constexpr int kIdleWaitMs = 100;
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* page = nullptr;    // 640 x 350, RGB, streaming
+    SDL_Texture* scaled = nullptr;  // the page enlarged by a whole factor, nearest neighbour
+    int scaledFactor = 0;
+    bool targetsSupported = false;
+    int maxTextureSize = 0;
+    bool mustPresent = true;
+    int shownPage = -1;
+    Uint64 nextFrame = 0;
+};
+
+Window gWindow;
+uint8_t gShownPixels[kScreenWidth * kScreenHeight];
+
+// A BIOS-sized type-ahead buffer; a key that does not fit is dropped, as there.
+constexpr int kKeyQueueSize = 64;
+uint8_t gKeyQueue[kKeyQueueSize];
+int gKeyHead = 0;
+int gKeyCount = 0;
+// Set after a key press that already gave its codes, so that the text the same press produces
+// (keypad digits with Num Lock, some Alt and Ctrl combinations) is not delivered twice.
+bool gSwallowText = false;
+
+volatile sig_atomic_t gStopRequested = 0;
+
+struct Audio {
+    bool tried = false;
+    SDL_AudioDeviceID device = 0;
+    int frequency = 0;
+};
+Audio gAudio;
+constexpr int kBeepHz = 880;
+constexpr int kBeepMs = 100;
+constexpr int kMaxAudioFrequency = 192000;
+int16_t gBeepSamples[kMaxAudioFrequency * kBeepMs / 1000];
+
+Uint64 NowNanos() {
+    return SDL_GetPerformanceCounter() * 1000000000ull / SDL_GetPerformanceFrequency();
+}
+
+void OnStopSignal(int) {
+    gStopRequested = 1;
+}
+
+void PushKeyBytes(const uint8_t* bytes, int count) {
+    if (gKeyCount + count > kKeyQueueSize) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        gKeyQueue[(gKeyHead + gKeyCount) % kKeyQueueSize] = bytes[i];
+        ++gKeyCount;
+    }
+}
+
+uint8_t PopKeyByte() {
+    const uint8_t byte = gKeyQueue[gKeyHead];
+    gKeyHead = (gKeyHead + 1) % kKeyQueueSize;
+    --gKeyCount;
+    return byte;
+}
+
+void ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(gWindow.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(gWindow.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    gWindow.mustPresent = true;
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    if (key.keysym.sym == SDLK_F11) {
+        if (key.repeat == 0) {
+            ToggleFullScreen();
+        }
+        gSwallowText = true;
+        return;
+    }
+    const KeyBytes mapped = MapSdlKey(key.keysym.sym, key.keysym.mod);
+    gSwallowText = mapped.result != KeyResult::kText;
+    if (mapped.result == KeyResult::kBytes) {
+        PushKeyBytes(mapped.bytes, mapped.count);
+    }
+}
+
+void HandleTextInput(const SDL_TextInputEvent& text) {
+    if (gSwallowText) {
+        return;
+    }
+    uint8_t bytes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+    const std::size_t count = TextInputBytes(text.text, bytes, sizeof bytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        PushKeyBytes(&bytes[i], 1);
+    }
+}
+
+void DestroyTextures() {
+    if (gWindow.scaled != nullptr) {
+        SDL_DestroyTexture(gWindow.scaled);
+        gWindow.scaled = nullptr;
+        gWindow.scaledFactor = 0;
+    }
+    if (gWindow.page != nullptr) {
+        SDL_DestroyTexture(gWindow.page);
+        gWindow.page = nullptr;
+    }
+}
+
+bool CreatePageTexture() {
+    gWindow.page = SDL_CreateTexture(gWindow.renderer, SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (gWindow.page == nullptr) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(gWindow.page, SDL_ScaleModeNearest);
+    return true;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            gWindow.mustPresent = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            PlatformExit(0);
+        case SDL_KEYDOWN:
+            HandleKeyDown(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            HandleTextInput(event.text);
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            DestroyTextures();
+            CreatePageTexture();
+            gWindow.mustPresent = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            gWindow.mustPresent = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void CheckStopSignal() {
+    if (gStopRequested != 0) {
+        PlatformExit(0);
+    }
+}
+
+void UploadVisiblePage() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gWindow.page, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    const uint8_t* source = VisiblePagePixels();
+    for (int y = 0; y < kScreenHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* indices = source + y * kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x) {
+            row[x] = kPalette[indices[x] & 15];
+        }
+    }
+    SDL_UnlockTexture(gWindow.page);
+}
+
+// The page enlarged by the whole factor, or the page itself when targets are unavailable.
+SDL_Texture* ScaledPage(int factor) {
+    if (!gWindow.targetsSupported) {
+        return gWindow.page;
+    }
+    if (gWindow.maxTextureSize > 0) {
+        factor = std::max(1, std::min(factor, gWindow.maxTextureSize / kScreenWidth));
+    }
+    if (gWindow.scaled == nullptr || gWindow.scaledFactor != factor) {
+        if (gWindow.scaled != nullptr) {
+            SDL_DestroyTexture(gWindow.scaled);
+        }
+        gWindow.scaled = SDL_CreateTexture(gWindow.renderer, SDL_PIXELFORMAT_RGB888,
+                                           SDL_TEXTUREACCESS_TARGET, kScreenWidth * factor,
+                                           kScreenHeight * factor);
+        gWindow.scaledFactor = factor;
+        if (gWindow.scaled == nullptr) {
+            gWindow.targetsSupported = false;
+            return gWindow.page;
+        }
+        SDL_SetTextureScaleMode(gWindow.scaled, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(gWindow.renderer, gWindow.scaled);
+    SDL_RenderCopy(gWindow.renderer, gWindow.page, nullptr, nullptr);
+    SDL_SetRenderTarget(gWindow.renderer, nullptr);
+    return gWindow.scaled;
+}
+
+// Draws the visible page into the renderer's back buffer, letterboxed; no present.
+void RenderVisiblePage() {
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(gWindow.renderer, &outputWidth, &outputHeight);
+    const PresentGeometry geometry = ComputePresentGeometry(outputWidth, outputHeight);
+    UploadVisiblePage();
+    SDL_Texture* source = ScaledPage(geometry.factor);
+    SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gWindow.renderer);
+    const SDL_Rect destination{geometry.x, geometry.y, geometry.width, geometry.height};
+    SDL_RenderCopy(gWindow.renderer, source, nullptr, &destination);
+}
+
+// Shows the visible page when it differs from what the window shows, or the window needs it.
+void PresentIfChanged() {
+    if (!SurfaceIsOpen()) {
+        return;
+    }
+    const uint8_t* pixels = VisiblePagePixels();
+    const bool changed = VisualPage() != gWindow.shownPage ||
+                         std::memcmp(pixels, gShownPixels, sizeof gShownPixels) != 0;
+    if (!changed && !gWindow.mustPresent) {
+        return;
+    }
+    std::memcpy(gShownPixels, pixels, sizeof gShownPixels);
+    gWindow.shownPage = VisualPage();
+    gWindow.mustPresent = false;
+    RenderVisiblePage();
+    SDL_RenderPresent(gWindow.renderer);
+}
+
+// Handles events until the deadline or until a key is queued.
+void WaitForEvents(Uint64 deadline) {
+    for (;;) {
+        SdlPumpEvents();
+        const Uint64 now = NowNanos();
+        if (gKeyCount > 0 || now >= deadline) {
+            return;
+        }
+        const Uint64 remainingMs = (deadline - now + 999999) / 1000000;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(remainingMs,
+                                                                            kIdleWaitMs)))) {
+            HandleEvent(event);
+        }
+    }
+}
+
+void PrepareBeep() {
+    const int samples = gAudio.frequency * kBeepMs / 1000;
+    const int halfPeriod = std::max(1, gAudio.frequency / (2 * kBeepHz));
+    for (int i = 0; i < samples; ++i) {
+        gBeepSamples[i] = (i / halfPeriod) % 2 == 0 ? 4000 : -4000;
+    }
+}
+
+void OpenAudio() {
+    gAudio.tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    gAudio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (gAudio.device == 0) {
+        return;
+    }
+    gAudio.frequency = want.freq;
+    PrepareBeep();
+    SDL_PauseAudioDevice(gAudio.device, 0);
+}
+
+void InstallStopHandlers() {
+    struct sigaction action{};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool OpenWindow(char* error, std::size_t errorSize) {
+    SDL_Rect usable{0, 0, kMaxWindowWidth, kMaxWindowHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        SDL_GetDisplayBounds(0, &usable);
+    }
+    int width = 0, height = 0;
+    InitialWindowSize(usable.w, usable.h - kDecorationAllowance, width, height);
+    gWindow.window = SDL_CreateWindow("KORVEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (gWindow.window == nullptr) {
+        std::snprintf(error, errorSize, "cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(gWindow.window, 320, 240);
+    // No vsync: the backend paces itself, and a present blocking for a frame would halve the
+    // animation's rate.
+    gWindow.renderer = SDL_CreateRenderer(gWindow.window, -1, 0);
+    if (gWindow.renderer == nullptr || !CreatePageTexture()) {
+        std::snprintf(error, errorSize, "cannot draw in the window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(gWindow.renderer, &info);
+    gWindow.targetsSupported = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    gWindow.maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+    return true;
+}
+
+}  // namespace
+
+PresentGeometry ComputePresentGeometry(int outputWidth, int outputHeight) {
+    PresentGeometry geometry{};
+    if (outputWidth <= 0 || outputHeight <= 0) {
+        geometry.factor = 1;
+        return geometry;
+    }
+    // Widths and heights in 64-bit so a huge output cannot overflow the products.
+    if (static_cast<int64_t>(outputWidth) * 3 > static_cast<int64_t>(outputHeight) * 4) {
+        geometry.height = outputHeight;
+        geometry.width = static_cast<int>(static_cast<int64_t>(outputHeight) * 4 / 3);
+    } else {
+        geometry.width = outputWidth;
+        geometry.height = static_cast<int>(static_cast<int64_t>(outputWidth) * 3 / 4);
+    }
+    geometry.x = (outputWidth - geometry.width) / 2;
+    geometry.y = (outputHeight - geometry.height) / 2;
+    geometry.factor = std::max(1, std::min(geometry.width / kScreenWidth,
+                                           geometry.height / kScreenHeight));
+    return geometry;
+}
+
+void InitialWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {
+    int w = std::min(kMaxWindowWidth, desktopWidth);
+    w = std::min(w, static_cast<int>(static_cast<int64_t>(desktopHeight) * 4 / 3));
+    w = std::max(w, 320);
+    w -= w % 4;
+    width = w;
+    height = w * 3 / 4;
+}
+
+bool SdlInit(char* error, std::size_t errorSize) {
+    // Our own handlers: they only set a flag, acted on where events are handled.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0)) {
+            std::snprintf(error, errorSize, "no display to open a window on (DISPLAY is not set)");
+        } else {
+            std::snprintf(error, errorSize, "cannot open a window: %s", SDL_GetError());
+        }
+        return false;
+    }
+    if (!OpenWindow(error, errorSize)) {
+        SDL_Quit();
+        return false;
+    }
+    InstallStopHandlers();
+    SDL_StartTextInput();
+    gKeyHead = gKeyCount = 0;
+    gWindow.nextFrame = NowNanos();
+    ClearTextScreen();
+    return true;
+}
+
+void SdlPumpEvents() {
+    CheckStopSignal();
+    if (gWindow.window == nullptr) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        HandleEvent(event);
+    }
+    CheckStopSignal();
+}
+
+uint8_t ReadKeyByte() {
+    for (;;) {
+        SdlPumpEvents();
+        if (gKeyCount > 0) {
+            return PopKeyByte();
+        }
+        PresentIfChanged();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
+            HandleEvent(event);
+        }
+    }
+}
+
+bool KeyWaiting() {
+    SdlPumpEvents();
+    if (gKeyCount > 0) {
+        return true;
+    }
+    const Uint64 now = NowNanos();
+    // After a pause longer than a frame the pacing starts afresh instead of catching up.
+    if (gWindow.nextFrame + kFrameNanos < now) {
+        gWindow.nextFrame = now;
+    }
+    WaitForEvents(gWindow.nextFrame);
+    gWindow.nextFrame += kFrameNanos;
+    PresentIfChanged();
+    SdlPumpEvents();
+    return gKeyCount > 0;
+}
+
+void ReadLine() {
+    for (;;) {
+        const uint8_t byte = ReadKeyByte();
+        if (byte == 13) {
+            return;
+        }
+        if (byte == 0 && gKeyCount > 0) {
+            PopKeyByte();
+        }
+    }
+}
+
+void Beep() {
+    if (!gAudio.tried) {
+        OpenAudio();
+    }
+    if (gAudio.device == 0) {
+        return;
+    }
+    const Uint32 bytes = static_cast<Uint32>(gAudio.frequency * kBeepMs / 1000) * 2;
+    // Beeps pressed faster than they sound are not stored up: at most two wait their turn.
+    if (SDL_GetQueuedAudioSize(gAudio.device) > 2 * bytes) {
+        return;
+    }
+    SDL_QueueAudio(gAudio.device, gBeepSamples, bytes);
+}
+
+void ClearTextScreen() {
+    if (gWindow.renderer == nullptr) {
+        return;
+    }
+    // A window has no text screen: clearing it means showing an empty window.
+    SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gWindow.renderer);
+    SDL_RenderPresent(gWindow.renderer);
+}
+
+void PlatformExit(int status) {
+    if (gAudio.device != 0) {
+        SDL_CloseAudioDevice(gAudio.device);
+        gAudio.device = 0;
+    }
+    DestroyTextures();
+    if (gWindow.renderer != nullptr) {
+        SDL_DestroyRenderer(gWindow.renderer);
+    }
+    if (gWindow.window != nullptr) {
+        SDL_DestroyWindow(gWindow.window);
+    }
+    gWindow = Window{};
+    SDL_Quit();
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+// For the tests: draws the page as the window would show it and reads it back, without
+// presenting. Returns false when the window is not open or the output does not fit.
+bool SdlReadBackWindow(uint32_t* pixels, int capacity, int& width, int& height) {
+    if (gWindow.renderer == nullptr || !SurfaceIsOpen()) {
+        return false;
+    }
+    SDL_GetRendererOutputSize(gWindow.renderer, &width, &height);
+    if (width * height > capacity) {
+        return false;
+    }
+    RenderVisiblePage();
+    return SDL_RenderReadPixels(gWindow.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels,
+                                width * 4) == 0;
+}

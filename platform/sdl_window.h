@@ -1,0 +1,48 @@
+// The window backend's own controls, used by the korvel program's main and its tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/services.h"
+
+// Reads the testing aid KORVEL_CLOCK ("DD/MM/YYYY HH:MM:SS", UT): when set, the clock starts at
+// that instant and runs on in real time. Returns false with a one-line reason when malformed.
+bool SdlConfigureClockFromEnvironment(char* error, std::size_t errorSize);
+
+// Opens the window (hidden behind nothing else: the program draws into it at once), the key
+// queue, the signal handlers and, when there is one, the audio device. Returns false with a
+// one-line reason when there is no display.
+bool SdlInit(char* error, std::size_t errorSize);
+
+// --- pure helpers, exposed for the tests ---
+
+// Parses "DD/MM/YYYY HH:MM:SS" into seconds since 1970-01-01 00:00:00 UT; false when the text
+// is not exactly that shape or not a real date and time.
+bool ParseClockStart(const char* text, int64_t& unixSeconds);
+
+// The clock's reading for an instant given as seconds and nanoseconds since 1970-01-01 UT.
+ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds);
+
+// Where the page goes in a window of the given size: the largest 4:3 rectangle, centred, and
+// the whole factor by which the page is enlarged before the last, smoothed step.
+struct PresentGeometry {
+    int x, y, width, height;  // destination rectangle
+    int factor;               // integer scaling, at least 1
+};
+PresentGeometry ComputePresentGeometry(int outputWidth, int outputHeight);
+
+// The window's first size: the largest 4:3 size that fits the usable desktop, at most
+// 1280 x 960.
+void InitialWindowSize(int desktopWidth, int desktopHeight, int& width, int& height);
+
+// --- inside the backend ---
+
+// Handles every pending window event: keys into the queue, resizing, F11, and the way out when
+// the window is closed or a stop signal arrived.
+void SdlPumpEvents();
+
+// For the tests: draws the visible page as the window shows it and reads the window's pixels
+// back (0xRRGGBB, row by row) without presenting. False when no window is open or it is larger
+// than capacity pixels.
+bool SdlReadBackWindow(uint32_t* pixels, int capacity, int& width, int& height);
