@@ -1,0 +1,162 @@
+// The Tracks command: the days field and the moon tracks chart on display page 1.
+#include "modes/tracks.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "ephemeris/instant.h"
+#include "ephemeris/moon_model.h"
+#include "modes/entry_field.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "shell/command_loop.h"
+#include "shell/menus.h"
+#include "skyview/markers.h"
+
+namespace {
+
+constexpr int kAxisLeft = 40;
+constexpr int kAxisRight = 600;
+constexpr int kBandTop = 167;
+constexpr int kBandBottom = 173;
+constexpr int kCentreLine = 170;
+
+bool IsAbandonKey(uint8_t key) { return key == keyEsc || key == keyLeft || key == keyRight; }
+
+FieldText DaysText(int16_t days) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, days < 10 ? " %d" : "%d", days);
+    return FieldText(digits);
+}
+
+// Only the first cell counts when the second is blank: "5 " is not a number as it stands.
+int16_t DaysFromText(const FieldText& text) {
+    int last = text.length >= 2 && text[1] == ' ' ? 1 : 2;
+    int days = ReadFieldNumber(text, 1, last);
+    if (days == 0) days = 28;
+    if (days > 32) days = 32;
+    return static_cast<int16_t>(days);
+}
+
+// Runs the days field from a first digit; returns the key that ended it.
+uint8_t EditDays(ProgramState& state, uint8_t key, FieldText& text) {
+    KeySet keys = DigitKeys();
+    keys.set(keyBackspace).set(keyEnter).set(keyEsc).set(keyLeft).set(keyRight);
+    int labelWidth = TextWidth(" Days: ");
+    int x = MenuTitleX(state, 2) + state.layout.charWidth + labelWidth + 2;
+    int y = FirstLineTop(state, 2) + 14;
+    text.Clear();
+    text.Append(static_cast<char>(key));
+    text.Append(' ');
+    const FieldText savedText = text;
+    int16_t cursor = 2;
+    SetFillSolid(0);
+    FillBar(x, y, x + 2 * state.layout.charWidth, y + state.layout.lineHeight);
+    SetColour(62);
+    DrawText(x, y, text.View());
+    const FieldText blanks("  ");
+    do {
+        key = ReadCommandKey(keys);
+        ApplyFieldKey(state, 2, labelWidth, cursor, 3, key, '\0', blanks, x, y, text, savedText);
+    } while (key != keyEnter && !IsAbandonKey(key));
+    return key;
+}
+
+void DrawTitle(uint16_t month) {
+    const char* title = month >= 1 && month <= 12 ? monthNames[month] : "";
+    SetColour(56);
+    SetTextStyle(kSmallFont, 6);
+    int w = TextWidth(title);
+    for (int i = 1; i <= 3; ++i) DrawText((640 - w) / 2 - i, 14 - i, title);
+    SetColour(63);
+    DrawText((636 - w) / 2 - 3, 10, title);
+}
+
+void DrawDayLines(int days, double jd0) {
+    double pixelsPerDay = 560.0 / days;
+    for (int d = 0; d <= days; ++d) {
+        int x = Round(d * pixelsPerDay + kAxisLeft);
+        SetColour(56);
+        DrawLine(x, 50, x, kBandTop);
+        DrawLine(x, kBandBottom, x, 300);
+        uint16_t day, month, year, hour, minute, second;
+        DateFromJulianDay(jd0 + d, day, month, year, hour, minute, second);
+        char label[8];
+        std::snprintf(label, sizeof label, "%2u", static_cast<unsigned>(day % 100));
+        SetColour(7);
+        DrawText(x - TextWidth("8"), 36, label);
+    }
+}
+
+// One point per pixel column of uniform circular motion from the computed angle; points behind
+// the planet within one radius of the centre line are hidden by it.
+void DrawMoonCurve(const ProgramState& state, int moon, int days) {
+    double span = days * TwoPi / moonPeriodDays[moon];
+    double a = state.ephemeris.orbitAngle[moon];
+    double aEnd = a + span;
+    double step = span / 560;
+    int x = kAxisLeft;
+    for (int column = 0; column <= 2 * 560; ++column) {
+        double s = std::sin(a) * trackAmplitude[moon];
+        int y = Round(s * 3 + kCentreLine);
+        if (!(std::cos(a) < 0 && std::fabs(s) < 1)) PutPixel(x, y, moonColours[moon]);
+        ++x;
+        a += step;
+        if (a > aEnd) break;
+    }
+}
+
+void WaitForOneKey() {
+    if (ReadKeyByte() == 0 && KeyWaiting()) ReadKeyByte();
+}
+
+}  // namespace
+
+void PlotMoonTracks(ProgramState& state, uint16_t day, uint16_t month, uint16_t year,
+                    uint16_t hour, uint16_t minute, uint16_t second) {
+    ComputeMoonPositions(day, month, year, hour, minute, second, state.ephemeris);
+    DrawTitle(month);
+    double jd0 = JulianDayFromDate(day, month, year, hour, minute, second);
+    SetColour(7);
+    DrawLine(kAxisLeft, kBandTop, kAxisRight, kBandTop);
+    DrawLine(kAxisLeft, kBandBottom, kAxisRight, kBandBottom);
+    // The days are clamped by the command; a damaged value must not stall the curve loop.
+    int days = state.tracks.trackDays;
+    if (days < 1) days = 1;
+    if (days > 32) days = 32;
+    SetTextStyle(kSmallFont, 4);
+    FixedText<40> message("Lines intersect tracks at ");
+    message.Append(state.texts.timeText.View());
+    DrawText(kAxisLeft, 310, message.View());
+    DrawDayLines(days, jd0);
+    SetTextStyle(kDefaultFont, 1);
+    for (int moon = 1; moon <= 4; ++moon) DrawMoonCurve(state, moon, days);
+    SetColour(7);
+    WaitForOneKey();
+}
+
+uint8_t TracksCommand(ProgramState& state, uint8_t key) {
+    FieldText text = DaysText(state.tracks.trackDays);
+    if (key == keyEnter) {
+        int labelWidth = TextWidth(" Days: ");
+        int x = MenuTitleX(state, 2) + state.layout.charWidth + labelWidth + 2;
+        SetColour(62);
+        DrawText(x, FirstLineTop(state, 2) + 14, text.View());
+    } else {
+        key = EditDays(state, key, text);
+        ClosePullDown(state, state.menu.currentMenu);
+        if (key == keyEnter) {
+            key = 0;
+            state.menu.pullDownOpen = false;
+        }
+    }
+    state.tracks.trackDays = DaysFromText(text);
+    SetActivePage(1);
+    SetVisualPage(1);
+    ClearDevice();
+    const ObservationInstant& t = state.instant;
+    PlotMoonTracks(state, t.day, t.month, t.year, t.hour, t.minute, t.second);
+    SetActivePage(0);
+    SetVisualPage(0);
+    return key;
+}

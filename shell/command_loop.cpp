@@ -1,0 +1,166 @@
+// The key reader and the main command loop.
+#include "shell/command_loop.h"
+
+#include "ephemeris/moon_model.h"
+#include "modes/real_time.h"
+#include "platform/services.h"
+#include "shell/menus.h"
+#include "skyview/panel.h"
+#include "skyview/position_table.h"
+
+namespace {
+
+// Only five extended keys have codes of their own; any other scan code stands for itself, so
+// Shift+F1 (84) reads as 'T' and Alt+M (50) as '2'.
+uint8_t MapScanCode(uint8_t scan) {
+    switch (scan) {
+        case 72: return keyUp;
+        case 80: return keyDown;
+        case 75: return keyLeft;
+        case 77: return keyRight;
+        case 45: return keyQuit;
+        default: return scan;
+    }
+}
+
+KeySet LoopKeys(const ProgramState& state) {
+    KeySet keys;
+    keys.set(keyQuit).set(keyLeft).set(keyRight);
+    if (state.pictures.pictureFileLoaded) {
+        keys |= DigitKeys();
+        keys.set(keyEnter).set(keyEsc).set('T').set(keyUp).set(keyDown);
+    }
+    return keys;
+}
+
+void MoveAlongMenuBar(ProgramState& state, int step) {
+    MenuState& menu = state.menu;
+    DrawMenuTitle(state, menu.currentMenu, 62, 0);
+    if (menu.pullDownOpen) ClosePullDown(state, menu.currentMenu);
+    menu.currentMenu = static_cast<int16_t>((menu.currentMenu + step) % 5);
+    DrawMenuTitle(state, menu.currentMenu, 0, 7);
+    if (menu.pullDownOpen) OpenPullDown(state, menu.currentMenu);
+}
+
+// Up and Down repaint the line they leave and the one they reach with different colour pairs.
+void MoveViewHighlight(ProgramState& state, bool up) {
+    MenuState& menu = state.menu;
+    if (menu.currentMenu != 1 || !menu.pullDownOpen) return;
+    int n = LayoutWord(state, 20);
+    if (n < 1) return;  // a file with no View lines would divide by zero
+    int item = menu.highlightedItem;
+    if (up) {
+        DrawViewItem(state, 1, item, 63, 1);
+        item = (n - 1 + item) % n;
+        menu.highlightedItem = static_cast<int16_t>(item);
+        DrawViewItem(state, 1, item, 62, 0);
+    } else {
+        DrawViewItem(state, 1, item, 0, 7);
+        item = (item + 1) % n;
+        menu.highlightedItem = static_cast<int16_t>(item);
+        DrawViewItem(state, 1, item, 63, 56);
+    }
+}
+
+void Zoom(ProgramState& state, int step) {
+    ViewSettings& view = state.view;
+    bool allowed = step > 0 ? view.scale < view.maxScale : view.scale > 10;
+    if (!allowed) {
+        Beep();
+        return;
+    }
+    view.scale = static_cast<int16_t>(view.scale + step);
+    const ObservationInstant& t = state.instant;
+    ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, state.ephemeris);
+    RedrawSkyView(state);
+    ShowPositionTable(state, state.markers.markerX);
+}
+
+void PanLeft(ProgramState& state) {
+    if (state.view.scale + 60 < state.view.centreX) {
+        state.view.centreX = static_cast<int16_t>(state.view.centreX - 5);
+        RedrawSkyView(state);
+    }
+}
+
+void PanRight(ProgramState& state) {
+    if (639 - (state.view.maxScale + 60) > state.view.centreX) {
+        state.view.centreX = static_cast<int16_t>(state.view.centreX + 10);
+        RedrawSkyView(state);
+    }
+}
+
+void ToggleTracking(ProgramState& state) {
+    if (!state.trackingOn) {
+        state.trackingOn = true;
+        return;
+    }
+    state.trackingOn = false;
+    RedrawSkyView(state);
+    ResetDial(state);
+}
+
+void EnterKey(ProgramState& state) {
+    MenuState& menu = state.menu;
+    if (!menu.pullDownOpen && menu.currentMenu != 4) {
+        menu.pullDownOpen = true;
+        OpenPullDown(state, menu.currentMenu);
+    } else {
+        MenuEnterAction(state, menu.currentMenu, menu.highlightedItem);
+    }
+}
+
+void DispatchLoopKey(ProgramState& state, uint8_t key) {
+    switch (key) {
+        case keyLeft: MoveAlongMenuBar(state, 4); break;
+        case keyRight: MoveAlongMenuBar(state, 1); break;
+        case keyUp: MoveViewHighlight(state, true); break;
+        case keyDown: MoveViewHighlight(state, false); break;
+        case '8': Zoom(state, 2); break;
+        case '2': Zoom(state, -2); break;
+        case '4': PanLeft(state); break;
+        case '6': PanRight(state); break;
+        case 'T': ToggleTracking(state); break;
+        case keyEnter: EnterKey(state); break;
+        case keyEsc:
+            if (state.menu.pullDownOpen) {
+                state.menu.pullDownOpen = false;
+                ClosePullDown(state, state.menu.currentMenu);
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+KeySet DigitKeys() {
+    KeySet digits;
+    for (int c = '0'; c <= '9'; ++c) digits.set(static_cast<std::size_t>(c));
+    return digits;
+}
+
+uint8_t ReadCommandKey(const KeySet& accepted) {
+    const KeySet keys = accepted;
+    for (;;) {
+        uint8_t key = ReadKeyByte();
+        if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+        if (key == 0 && KeyWaiting()) key = MapScanCode(ReadKeyByte());
+        if (keys.test(key)) return key;
+    }
+}
+
+void RunCommandLoop(ProgramState& state) {
+    state.menu.highlightedItem = 0;
+    state.menu.pullDownOpen = false;
+    for (;;) {
+        state.acceptedKeys = LoopKeys(state);
+        uint8_t key = ReadCommandKey(state.acceptedKeys);
+        bool digit = key >= '0' && key <= '9';
+        if (state.menu.pullDownOpen && (key == keyEnter || digit)) {
+            key = DispatchMenuKey(state, state.menu.currentMenu, key);
+        }
+        if (key == keyQuit) return;
+        DispatchLoopKey(state, key);
+    }
+}
