@@ -33,6 +33,8 @@ ClockReading ReadClock();
 // --- video services (common, on the graphics surface) ---
 // Text written through the video services uses 8 x 8 character cells.
 void SelectBiosFont8x8();
+// Whether SelectBiosFont8x8 has been called (the cell writer works either way).
+bool BiosFont8x8Selected();
 // Writes characters at cell (column, row) of page 0 with one attribute, cursor not moved.
 // Attribute bit 7 set: each glyph's set pixels are combined with the screen by exclusive or in
 // the attribute's low four bits, clear pixels untouched. Bit 7 clear: set pixels replaced.

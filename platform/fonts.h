@@ -1,0 +1,33 @@
+// The surface's compiled-in fonts. The tables are generated at build time by korvel-fontgen
+// from Debian's console font and Hershey stroke fonts, so the program reads no font file.
+#pragma once
+
+#include <cstdint>
+
+// 256 glyphs in the PC's code page 437 order, 8 rows each, bit 7 the leftmost pixel.
+// Codes with no counterpart in the source font are blank.
+extern const uint8_t kBitmapFont8x8[256][8];
+
+inline constexpr int kStrokeFirstChar = 32;
+inline constexpr int kStrokeGlyphCount = 95;  // ' ' .. '~'
+inline constexpr int8_t kStrokePenUp = -128;  // in a point's x: lift the pen before the next
+
+// A glyph is a run of points (x, y) in font units; consecutive points are joined by strokes
+// unless a pen-up marker stands between them. x runs from left to right (the advance), y down.
+struct StrokeGlyph {
+    int8_t left;
+    int8_t right;
+    uint16_t firstPoint;
+    uint16_t pointCount;
+};
+
+struct StrokeFont {
+    const StrokeGlyph* glyphs;  // kStrokeGlyphCount entries
+    const int8_t* points;       // x, y pairs
+    int8_t capTop;              // top of the capitals: the text's top-left anchor
+    int8_t baseline;
+    int8_t descender;           // bottom of g, p, y
+};
+
+extern const StrokeFont kTriplexStrokeFont;
+extern const StrokeFont kSmallStrokeFont;

@@ -1,0 +1,120 @@
+// Pages as indexed PNGs, palette index = colour number, 4 bits per pixel.
+//
+// A screenshot may be taken while the program runs, where nothing may be allocated: libpng
+// and zlib get their memory from a static arena, and the file is written with plain system
+// calls through a fixed buffer.
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/headless.h"
+
+namespace {
+
+// libpng's structures plus zlib's deflate state (about 256 KiB at the default settings).
+alignas(std::max_align_t) unsigned char arena[1 << 20];
+std::size_t arenaUsed = 0;
+
+png_voidp ArenaAllocate(png_structp, png_alloc_size_t size) {
+    const std::size_t aligned = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    if (aligned > sizeof arena - arenaUsed) return nullptr;
+    void* block = arena + arenaUsed;
+    arenaUsed += aligned;
+    return block;
+}
+
+void ArenaFree(png_structp, png_voidp) {}  // the whole arena is reset for the next image
+
+struct Output {
+    int descriptor = -1;
+    bool failed = false;
+    std::size_t used = 0;
+    unsigned char buffer[16384];
+};
+
+Output output;
+
+void Flush(Output& out) {
+    std::size_t done = 0;
+    while (done < out.used && !out.failed) {
+        const ssize_t wrote = ::write(out.descriptor, out.buffer + done, out.used - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) out.failed = true;
+        else done += static_cast<std::size_t>(wrote);
+    }
+    out.used = 0;
+}
+
+void WriteData(png_structp png, png_bytep data, png_size_t length) {
+    Output& out = *static_cast<Output*>(png_get_io_ptr(png));
+    while (length > 0) {
+        if (out.used == sizeof out.buffer) Flush(out);
+        const std::size_t part = std::min(length, sizeof out.buffer - out.used);
+        std::memcpy(out.buffer + out.used, data, part);
+        out.used += part;
+        data += part;
+        length -= part;
+    }
+}
+
+void FlushData(png_structp png) { Flush(*static_cast<Output*>(png_get_io_ptr(png))); }
+
+void PackRow(const uint8_t* pixels, png_byte* row) {
+    for (int x = 0; x < kScreenWidth; x += 2)
+        row[x / 2] = static_cast<png_byte>(((pixels[x] & 15) << 4) | (pixels[x + 1] & 15));
+}
+
+bool Encode(png_structp png, png_infop info, const uint8_t* pixels) {
+    static png_byte row[kScreenWidth / 2];
+    static png_color palette[16];
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int i = 0; i < 16; ++i)
+        palette[i] = png_color{static_cast<png_byte>(kPalette[i] >> 16), static_cast<png_byte>(kPalette[i] >> 8),
+                               static_cast<png_byte>(kPalette[i])};
+    png_set_write_fn(png, &output, WriteData, FlushData);
+    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        PackRow(pixels + y * kScreenWidth, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+bool WritePagePng(int page, const char* path) {
+    if (page < 0 || page >= kPageCount || path == nullptr || path[0] == '\0') return false;
+    arenaUsed = 0;
+    png_structp png =
+        png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr, ArenaAllocate, ArenaFree);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    do output.descriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    while (output.descriptor < 0 && errno == EINTR);
+    bool ok = output.descriptor >= 0;
+    if (ok) {
+        output.failed = false;
+        output.used = 0;
+        ok = Encode(png, info, PagePixels(page));
+        Flush(output);
+        ok = ok && !output.failed;
+        ok = ::close(output.descriptor) == 0 && ok;
+    }
+    png_destroy_write_struct(&png, &info);
+    return ok;
+}
