@@ -1,6 +1,9 @@
 // The menu picture file korvel.dta: 54 layout words and the four pull-down pictures.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "shell/program_state.h"
 
 // Reads korvel.dta from the current directory, else from beside the executable (or the file
@@ -10,3 +13,35 @@ void LoadMenuPictureFile(ProgramState& state);
 
 // Overrides the file to load: a path, or nullptr to run without any file.
 void SetMenuPictureFile(const char* path);
+
+// --- the file's format, shared by the reader and the generator (tools/make_dta.cpp) ---
+inline constexpr const char* kMenuPictureFileName = "korvel.dta";
+// The words are 16-bit little-endian, numbered from 1 at byte 0.
+inline constexpr std::size_t kLayoutWordsBytes = 2 * kLayoutWordCount;
+inline constexpr int kWordTextBarShift = 1;
+inline constexpr int kWordMenuFont = 2;
+inline constexpr int kWordCharMultX = 3;
+inline constexpr int kWordCharDivX = 4;
+inline constexpr int kWordCharMultY = 5;
+inline constexpr int kWordCharDivY = 6;
+// Pull-down m (0..3) has its block of seven words from word 7 m + 13.
+inline constexpr int kMenuBlockFirstWord = 13;
+inline constexpr int kMenuBlockWords = 7;
+inline constexpr int kPullDownCount = 4;
+inline constexpr int kBlockItemCount = 0;
+inline constexpr int kBlockSpanX = 1;
+inline constexpr int kBlockSpanY = 2;
+inline constexpr int kBlockItemTop = 4;
+inline constexpr int kBlockPictureOffset = 5;
+inline constexpr int kViewMenu = 1;
+// A picture starts with its width and height less one, as the surface's saved images do.
+inline constexpr std::size_t kPictureHeaderBytes = 4;
+// Every pull-down lies at (menuX[m], 14).
+inline constexpr int kPullDownTop = 14;
+
+inline constexpr int BlockWord(int menu, int field) { return kMenuBlockFirstWord + kMenuBlockWords * menu + field; }
+
+// Checks that the bytes read hold the 54 words and every picture they name, that each
+// pull-down fits the save area and that the View menu has at least one item. On a fault
+// returns false with a one-line reason.
+bool CheckMenuPictureData(const uint8_t* data, std::size_t size, char* reason, std::size_t reasonSize);
