@@ -270,13 +270,16 @@ double AngleDegrees(const MoonEphemeris& e, int i) { return e.orbitAngle[i] * 18
 
 void CsvRows(Row& row, const Output& out, const InstantTexts& texts, double jd,
              const MoonEphemeris& e) {
+    // The instant's columns are the same on its four rows: formatted once, copied.
+    Row prefix;
+    prefix.Add(texts.dateText.View());
+    prefix.Add(",");
+    prefix.Add(texts.timeText.View());
+    prefix.Add(",");
+    prefix.Number(jd, out.jdDigits);
+    prefix.Add(",");
     for (int i = 1; i <= 4; ++i) {
-        row.Add(texts.dateText.View());
-        row.Add(",");
-        row.Add(texts.timeText.View());
-        row.Add(",");
-        row.Number(jd, out.jdDigits);
-        row.Add(",");
+        row.Add(std::string_view(prefix.chars, prefix.length));
         row.Add(moonNames[i]);
         const double values[4] = {e.westOffset[i], e.northOffset[i], AngleDegrees(e, i),
                                   e.orbitRadius[i]};
