@@ -32,7 +32,7 @@ std::string Show(const Civil& c) {
     return text;
 }
 
-TEST(JulianDayFromDate, ExactAtFixedPoints) {
+TEST(ephemeris_julian_day_from_date, ExactAtFixedPoints) {
     struct Case {
         const char* what;
         Civil instant;
@@ -53,7 +53,7 @@ TEST(JulianDayFromDate, ExactAtFixedPoints) {
     }
 }
 
-TEST(JulianDayFromDate, LeapYearsFollowTheGregorianRule) {
+TEST(ephemeris_julian_day_from_date, LeapYearsFollowTheGregorianRule) {
     struct Case {
         const char* what;
         Civil earlier, later;
@@ -78,7 +78,7 @@ TEST(JulianDayFromDate, LeapYearsFollowTheGregorianRule) {
     }
 }
 
-TEST(DateFromJulianDay, ReadsTheCalendarOfItsEra) {
+TEST(ephemeris_date_from_julian_day, ReadsTheCalendarOfItsEra) {
     struct Case {
         const char* what;
         double jd;
@@ -103,7 +103,7 @@ TEST(DateFromJulianDay, ReadsTheCalendarOfItsEra) {
     }
 }
 
-TEST(DateFromJulianDay, InvertsGregorianNoonsFromOctober1582On) {
+TEST(ephemeris_date_from_julian_day, InvertsGregorianNoonsFromOctober1582On) {
     const Civil dates[] = {{15, 10, 1582, 12, 0, 0}, {1, 1, 1600, 12, 0, 0},
                            {28, 2, 1900, 12, 0, 0},  {1, 3, 1900, 12, 0, 0},
                            {29, 2, 2000, 12, 0, 0},  {31, 12, 2099, 12, 0, 0},
@@ -113,12 +113,12 @@ TEST(DateFromJulianDay, InvertsGregorianNoonsFromOctober1582On) {
     }
 }
 
-TEST(DateFromJulianDay, EarlyDatesComeBackInTheJulianCalendar) {
+TEST(ephemeris_date_from_julian_day, EarlyDatesComeBackInTheJulianCalendar) {
     // Entered dates are reckoned Gregorian, early day numbers read Julian: ten days apart in 1582.
     EXPECT_EQ(Show(FromJd(Jd({4, 10, 1582, 12, 0, 0}))), Show({24, 9, 1582, 12, 0, 0}));
 }
 
-TEST(InstantTexts, DateAndTimeForms) {
+TEST(ephemeris_instant_texts, DateAndTimeForms) {
     struct Case {
         const char* what;
         ObservationInstant instant;
@@ -150,7 +150,7 @@ TEST(InstantTexts, DateAndTimeForms) {
     }
 }
 
-TEST(AngleHelpers, SignOf) {
+TEST(ephemeris_angle_helpers, SignOf) {
     struct Case {
         double x;
         int16_t sign;
@@ -161,7 +161,7 @@ TEST(AngleHelpers, SignOf) {
     }
 }
 
-TEST(AngleHelpers, ArcSine) {
+TEST(ephemeris_angle_helpers, ArcSine) {
     EXPECT_EQ(ArcSine(1.0), Pi / 2);
     EXPECT_EQ(ArcSine(-1.0), -Pi / 2);
     EXPECT_EQ(ArcSine(0.0), 1e-20);  // the offset is added to the quotient, after the division
@@ -170,7 +170,7 @@ TEST(AngleHelpers, ArcSine) {
     EXPECT_NEAR(ArcSine(0.999999), std::asin(0.999999), 1e-9);
 }
 
-TEST(AngleHelpers, NormalizeAngle) {
+TEST(ephemeris_angle_helpers, NormalizeAngle) {
     struct Case {
         const char* what;
         double x;
@@ -192,7 +192,7 @@ TEST(AngleHelpers, NormalizeAngle) {
     }
 }
 
-TEST(AngleHelpers, ConstantsAndDegrees) {
+TEST(ephemeris_angle_helpers, ConstantsAndDegrees) {
     EXPECT_EQ(TwoPi, 2 * std::acos(-1.0));
     EXPECT_EQ(RadiansPerDegree, std::acos(-1.0) / 180);
     EXPECT_EQ(DegreesToRadians(180), Pi);
@@ -200,7 +200,7 @@ TEST(AngleHelpers, ConstantsAndDegrees) {
     EXPECT_EQ(DegreesToRadians(0), 0.0);
 }
 
-TEST(Round, HalvesGoAwayFromZero) {
+TEST(ephemeris_round, HalvesGoAwayFromZero) {
     struct Case {
         double x;
         int32_t expected;
@@ -213,7 +213,7 @@ TEST(Round, HalvesGoAwayFromZero) {
     }
 }
 
-TEST(Calendar, ValidDatesAndLeapYears) {
+TEST(ephemeris_calendar, ValidDatesAndLeapYears) {
     struct Case {
         const char* what;
         uint16_t day, month, year;

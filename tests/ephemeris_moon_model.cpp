@@ -62,7 +62,7 @@ std::vector<std::vector<std::string>> ReferenceRows(const std::string& kind) {
     return rows;
 }
 
-TEST(MoonModel, ReproducesTheWorkedGeometry) {
+TEST(ephemeris_moon_model, ReproducesTheWorkedGeometry) {
     auto rows = ReferenceRows("geometry");
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
@@ -76,7 +76,7 @@ TEST(MoonModel, ReproducesTheWorkedGeometry) {
     }
 }
 
-TEST(MoonModel, ReproducesTheWorkedMoonPositions) {
+TEST(ephemeris_moon_model, ReproducesTheWorkedMoonPositions) {
     auto rows = ReferenceRows("moon");
     ASSERT_EQ(rows.size(), 8u);
     for (const auto& row : rows) {
@@ -91,14 +91,14 @@ TEST(MoonModel, ReproducesTheWorkedMoonPositions) {
     }
 }
 
-TEST(MoonModel, DetailCarriesTheDayNumberOfTheInstant) {
+TEST(ephemeris_moon_model, DetailCarriesTheDayNumberOfTheInstant) {
     MoonModelDetail detail;
     Compute({1, 1, 2000, 12, 0, 0}, &detail);
     EXPECT_EQ(detail.julianDay, 2451545.0);
 }
 
 // Each call overwrites every field, and asking for the detail changes nothing.
-TEST(MoonModel, OverwritesEverythingAndIsRepeatable) {
+TEST(ephemeris_moon_model, OverwritesEverythingAndIsRepeatable) {
     MoonEphemeris dirty;
     for (int i = 0; i <= 4; ++i) {
         dirty.orbitAngle[i] = dirty.orbitPerturbation[i] = dirty.orbitRadius[i] = NAN;
@@ -122,7 +122,7 @@ double AngleGap(double a, double b) {
 }
 
 // At the epoch d is 0 and d' slightly negative: negative angles must wrap, not jump.
-TEST(MoonModel, ContinuousAcrossTheEpoch) {
+TEST(ephemeris_moon_model, ContinuousAcrossTheEpoch) {
     const Instant instants[] = {{31, 12, 1899, 11, 59, 59},
                                 {31, 12, 1899, 12, 0, 0},
                                 {31, 12, 1899, 12, 0, 1}};
@@ -145,7 +145,7 @@ TEST(MoonModel, ContinuousAcrossTheEpoch) {
 // Over two centuries of instants: the angle stays in range, the near side of the orbit lies
 // toward the Earth's declination, the north offset stays small, and the geometry stays in the
 // bounds that keep the divisions and the arc sine safe.
-TEST(MoonModel, SignsAndBoundsHoldOverTwoCenturies) {
+TEST(ephemeris_moon_model, SignsAndBoundsHoldOverTwoCenturies) {
     double jd0 = JulianDayFromDate(1, 1, 1900, 0, 0, 0);
     double jd1 = JulianDayFromDate(1, 1, 2100, 0, 0, 0);
     int checked = 0;

@@ -74,7 +74,7 @@ std::vector<std::string> Fields(const std::string& line) {
 
 const char csvHeader[] = "date,time,jd,moon,west,north,angle_deg,radius,state";
 
-TEST(KorvelPositions, ReproducesTheWorkedExamplesInCsv) {
+TEST(korvel_positions, ReproducesTheWorkedExamplesInCsv) {
     std::ifstream file(std::string(KORVEL_TEST_DATA) + "/moon_worked_examples.txt");
     ASSERT_TRUE(file.good());
     int compared = 0;
@@ -106,7 +106,7 @@ TEST(KorvelPositions, ReproducesTheWorkedExamplesInCsv) {
     EXPECT_EQ(compared, 8);
 }
 
-TEST(KorvelPositions, SeventeenDigitsGiveTheComputedDoublesBack) {
+TEST(korvel_positions, SeventeenDigitsGiveTheComputedDoublesBack) {
     const char* input = "01/01/2000 00:00:00\n15/06/1995 21:30:00\n31/12/1899 12:00:00\n"
                         "29/02/2000 23:59:59\n01/01/0 00:00:00\n";
     ToolRun run = RunTool({"--csv", "--digits", "17", "-"}, input);
@@ -143,7 +143,7 @@ std::vector<std::string> InstantsOf(const std::string& csv) {
     return instants;
 }
 
-TEST(KorvelPositions, RangesIncludeBothEndsAndStepTheCalendarExactly) {
+TEST(korvel_positions, RangesIncludeBothEndsAndStepTheCalendarExactly) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -178,7 +178,7 @@ TEST(KorvelPositions, RangesIncludeBothEndsAndStepTheCalendarExactly) {
     }
 }
 
-TEST(KorvelPositions, BadLineOnStandardInputStopsAfterTheValidRows) {
+TEST(korvel_positions, BadLineOnStandardInputStopsAfterTheValidRows) {
     ToolRun run = RunTool({"--csv", "-"},
                       "01/01/2000 00:00:00\n\n02/01/2000\n31/04/2001 00:00:00\n03/01/2000\n");
     EXPECT_EQ(run.status, 2);
@@ -193,7 +193,7 @@ TEST(KorvelPositions, BadLineOnStandardInputStopsAfterTheValidRows) {
     EXPECT_NE(err[0].find("31/04/2001"), std::string::npos) << err[0];
 }
 
-TEST(KorvelPositions, BadInputGetsOneLineNamingItAndStatusTwo) {
+TEST(korvel_positions, BadInputGetsOneLineNamingItAndStatusTwo) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -236,7 +236,7 @@ TEST(KorvelPositions, BadInputGetsOneLineNamingItAndStatusTwo) {
     }
 }
 
-TEST(KorvelPositions, JsonHasOneObjectPerInstant) {
+TEST(korvel_positions, JsonHasOneObjectPerInstant) {
     ToolRun run = RunTool({"--json", "--from", "01/01/2000", "--to", "01/01/2000 02:00:00", "--step",
                        "01:00:00"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -282,7 +282,7 @@ bool FindIoOnDisk(bool nearSide, std::string& date, std::string& time) {
     return false;
 }
 
-TEST(KorvelPositions, StatesTellTransitOccultationAndClear) {
+TEST(korvel_positions, StatesTellTransitOccultationAndClear) {
     struct Case {
         bool nearSide;
         const char* state;
@@ -302,7 +302,7 @@ TEST(KorvelPositions, StatesTellTransitOccultationAndClear) {
     for (std::size_t k = 1; k < 5; ++k) EXPECT_EQ(Fields(Lines(clear.out)[k]).back(), "clear");
 }
 
-TEST(KorvelPositions, TableNamesTheSidesInWordsAPersonReads) {
+TEST(korvel_positions, TableNamesTheSidesInWordsAPersonReads) {
     ToolRun run = RunTool({"01/01/2000"});
     ASSERT_EQ(run.status, 0) << run.err;
     auto lines = Lines(run.out);
@@ -327,7 +327,7 @@ TEST(KorvelPositions, TableNamesTheSidesInWordsAPersonReads) {
     EXPECT_EQ(lines[2].size(), lines[4].size());
 }
 
-TEST(KorvelPositions, HelpSaysUniversalTimeAndVersionIsTheProgramsOwn) {
+TEST(korvel_positions, HelpSaysUniversalTimeAndVersionIsTheProgramsOwn) {
     ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Universal Time"), std::string::npos);
@@ -337,13 +337,13 @@ TEST(KorvelPositions, HelpSaysUniversalTimeAndVersionIsTheProgramsOwn) {
     EXPECT_EQ(version.out, "KORVEL 4.0\n");
 }
 
-TEST(KorvelPositions, NowPrintsOneInstant) {
+TEST(korvel_positions, NowPrintsOneInstant) {
     ToolRun run = RunTool({"--csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(InstantsOf(run.out).size(), 1u);
 }
 
-TEST(KorvelPositions, ClosedPipeEndsQuietly) {
+TEST(korvel_positions, ClosedPipeEndsQuietly) {
     char dir[] = "/tmp/korvel_positions_pipe_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string base = dir;
