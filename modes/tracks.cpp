@@ -115,6 +115,8 @@ void WaitForOneKey() {
 void PlotMoonTracks(ProgramState& state, uint16_t day, uint16_t month, uint16_t year,
                     uint16_t hour, uint16_t minute, uint16_t second) {
     ComputeMoonPositions(day, month, year, hour, minute, second, state.ephemeris);
+    // The plot's sizes are fixed sizes: the menu file's character scaling must not stretch them.
+    SetUserCharSize(1, 1, 1, 1);
     DrawTitle(month);
     double jd0 = JulianDayFromDate(day, month, year, hour, minute, second);
     SetColour(7);

@@ -1,0 +1,145 @@
+// The tracks chart: day lines, their labels, the band and the gaps behind the planet.
+#include "modes/tracks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ephemeris/instant.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "skyview/markers.h"
+
+namespace {
+
+struct TracksFixture : ::testing::Test {
+    ProgramState state;
+    void SetUp() override {
+        if (!SurfaceIsOpen()) OpenSurface();
+        SetActivePage(1);
+        SetVisualPage(1);
+        ClearDevice();
+        char error[64];
+        ASSERT_TRUE(HeadlessLoadScript("ENTER", error, sizeof error)) << error;
+        HeadlessInit(HeadlessOptions{});
+        state.texts.timeText.Assign("12:00:00");
+    }
+    void TearDown() override {
+        SetActivePage(0);
+        SetVisualPage(0);
+    }
+    void Plot(int16_t days, ObservationInstant t) {
+        state.tracks.trackDays = days;
+        PlotMoonTracks(state, t.day, t.month, t.year, t.hour, t.minute, t.second);
+    }
+};
+
+// A day line is a dark grey column from y 50 to 167 (curves may cover a few of its pixels).
+std::set<int> DayLineColumns() {
+    std::set<int> columns;
+    for (int x = 0; x < kScreenWidth; ++x) {
+        int grey = 0;
+        for (int y = 50; y <= 166; ++y) grey += GetPixel(x, y) == kDarkGrey;
+        if (grey > 90) columns.insert(x);
+    }
+    return columns;
+}
+
+struct DayLineCase {
+    int16_t days;
+    std::vector<int> firstColumns;  // the first few expected, plus the last
+    std::size_t count;
+};
+
+TEST_F(TracksFixture, DayLinesStandWhereTheSpanPutsThem) {
+    const DayLineCase cases[] = {
+        {1, {40, 600}, 2},
+        {28, {40, 60, 80, 100, 600}, 29},
+        {32, {40, 58, 75, 93, 110, 128, 600}, 33},
+    };
+    for (const DayLineCase& c : cases) {
+        ClearDevice();
+        char error[64];
+        ASSERT_TRUE(HeadlessLoadScript("ENTER", error, sizeof error));
+        Plot(c.days, ObservationInstant{1, 3, 2000, 12, 0, 0});
+        std::set<int> columns = DayLineColumns();
+        EXPECT_EQ(columns.size(), c.count) << c.days << " days";
+        for (int x : c.firstColumns) EXPECT_TRUE(columns.count(x)) << c.days << " days, x " << x;
+        for (int y : {50, 167, 173, 300}) EXPECT_NE(GetPixel(600, y), 0) << y;
+        EXPECT_EQ(GetPixel(600, 301), 0) << "day lines end at y 300";
+    }
+}
+
+// The labels are the day of the month, right-aligned in two characters, one width of "8" left
+// of each line; only they are light grey in the rows above the lines.
+std::vector<uint8_t> LabelRows() {
+    std::vector<uint8_t> mask;
+    for (int y = 36; y < 50; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) mask.push_back(GetPixel(x, y) == kLightGrey);
+    return mask;
+}
+
+TEST_F(TracksFixture, LabelsFollowTheCalendarAcrossAMonthEnd) {
+    Plot(5, ObservationInstant{30, 1, 1995, 12, 0, 0});
+    std::vector<uint8_t> plotted = LabelRows();
+
+    ClearDevice();
+    SetTextStyle(kSmallFont, 4);
+    SetUserCharSize(1, 1, 1, 1);
+    SetColour(kLightGrey);
+    const char* labels[] = {"30", "31", " 1", " 2", " 3", " 4"};
+    for (int d = 0; d <= 5; ++d) DrawText(Round(d * 112.0 + 40) - TextWidth("8"), 36, labels[d]);
+    std::vector<uint8_t> expected = LabelRows();
+    EXPECT_EQ(plotted, expected);
+    int lit = 0;
+    for (uint8_t on : expected) lit += on;
+    EXPECT_GT(lit, 0);
+}
+
+TEST_F(TracksFixture, BandIsOpenAndEachCurveHasGapsOnlyBehindThePlanet) {
+    Plot(28, ObservationInstant{1, 3, 2000, 12, 0, 0});
+    for (int x = 40; x <= 600; x += 7) {
+        EXPECT_NE(GetPixel(x, 167), 0) << x;
+        EXPECT_NE(GetPixel(x, 173), 0) << x;
+    }
+    // The chart leaves the ephemeris of its start: the curves are uniform motion from there.
+    for (int moon = 1; moon <= 4; ++moon) {
+        double step = 28 * TwoPi / moonPeriodDays[moon] / 560;
+        int behindHidden = 0, frontDrawn = 0;
+        for (int x = 41; x < 600; ++x) {
+            double a = state.ephemeris.orbitAngle[moon] + (x - 40) * step;
+            double s = std::sin(a) * trackAmplitude[moon];
+            if (std::fabs(s) >= 0.5) continue;  // only columns where the curve is in the band
+            bool any = false;
+            for (int y = 168; y <= 172; ++y) any = any || GetPixel(x, y) == (moonColours[moon] & 15);
+            if (std::cos(a) < 0) {
+                EXPECT_FALSE(any) << moonNames[moon] << " behind the planet at x " << x;
+                behindHidden += !any;
+            } else {
+                frontDrawn += any;
+            }
+        }
+        EXPECT_GT(behindHidden, 0) << moonNames[moon];
+        EXPECT_GT(frontDrawn, 0) << moonNames[moon];
+    }
+}
+
+TEST_F(TracksFixture, TitleNamesTheMonthAndTheMessageLineIsDrawn) {
+    Plot(28, ObservationInstant{30, 1, 1995, 12, 0, 0});
+    int white = 0, shadow = 0, message = 0;
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            white += GetPixel(x, y) == kWhite;
+            shadow += GetPixel(x, y) == kDarkGrey;
+        }
+    for (int y = 305; y < 335; ++y)
+        for (int x = 40; x < kScreenWidth; ++x) message += GetPixel(x, y) == kLightGrey;
+    EXPECT_GT(white, 20);
+    EXPECT_GT(shadow, 20);
+    EXPECT_GT(message, 50);
+}
+
+}  // namespace
