@@ -327,6 +327,37 @@ TEST(korvel_positions, TableNamesTheSidesInWordsAPersonReads) {
     EXPECT_EQ(lines[2].size(), lines[4].size());
 }
 
+// Where each blank-separated word of a line ends.
+std::vector<std::size_t> WordEnds(const std::string& line) {
+    std::vector<std::size_t> ends;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (line[k] != ' ' && (k + 1 == line.size() || line[k + 1] == ' ')) ends.push_back(k + 1);
+    }
+    return ends;
+}
+
+TEST(korvel_positions, TableTitlesStandOverTheirColumnsAtAnyDigits) {
+    for (const char* digits : {"1", "3", "6", "17"}) {
+        ToolRun run = RunTool({"--digits", digits, "01/01/2000"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        auto lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 5u);
+        // Titles: Date (UT), Time, Moon, West/East, North/South, Angle(deg), Radius, State.
+        auto titleEnds = WordEnds(lines[0]);
+        ASSERT_EQ(titleEnds.size(), 9u) << lines[0];
+        for (std::size_t k = 1; k < lines.size(); ++k) {
+            // Rows: [date time] moon west W north N angle radius state.
+            auto ends = WordEnds(lines[k]);
+            std::size_t first = k == 1 ? 2 : 0;
+            ASSERT_EQ(ends.size(), first + 8) << lines[k];
+            EXPECT_EQ(ends[first + 2], titleEnds[4]) << digits << ": " << lines[k];
+            EXPECT_EQ(ends[first + 4], titleEnds[5]) << digits << ": " << lines[k];
+            EXPECT_EQ(ends[first + 5], titleEnds[6]) << digits << ": " << lines[k];
+            EXPECT_EQ(ends[first + 6], titleEnds[7]) << digits << ": " << lines[k];
+        }
+    }
+}
+
 TEST(korvel_positions, HelpSaysUniversalTimeAndVersionIsTheProgramsOwn) {
     ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -538,7 +538,8 @@ int main(int argc, char** argv) {
     if (status >= 0) return Finish(Output{Format::Table, 6, 13, 0}, status);
 
     Output out{options.format, options.digits, options.digits > 13 ? options.digits : 13,
-               static_cast<std::size_t>(options.digits + 5)};
+               // room for the longest number ("1.23457e-05") and for the column titles
+               static_cast<std::size_t>(options.digits + 5 > 10 ? options.digits + 5 : 10)};
     Header(out);
     status = 0;
     if (options.source == Source::Now) Emit(out, ClockNow());
