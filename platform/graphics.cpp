@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/fonts.h"
 #include "platform/services.h"
@@ -49,6 +50,12 @@ void LineAbsolute(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour
     if (std::max(x1, x2) < clip.x1 || std::min(x1, x2) > clip.x2 || std::max(y1, y2) < clip.y1 ||
         std::min(y1, y2) > clip.y2)
         return;
+    // Always from the left (or upper) end, so a line redrawn the other way round, for example
+    // in black to erase it, covers the same pixels.
+    if (x2 < x1 || (x2 == x1 && y2 < y1)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     const int64_t dx = std::llabs(x2 - x1), dy = -std::llabs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int64_t error = dx + dy;

@@ -15,8 +15,8 @@ constexpr int kMaxSize = 10;
 // per size 0..10; size 0 is the natural size and equals size 1. The drawn scale is this times
 // the user scaling multX/divX horizontally and multY/divY vertically. A pixel is 1.29 times as
 // tall as it is wide, so x is about 1.29 times y wherever the texts placed with a size still fit:
-// small size 1 is bounded by the closing text (" I hope ... of the" from x 100 ends at 566 < 582)
-// and 10-pixel lines, size 4 by day labels 17.5 pixels apart, size 5 (drawn at 4/3 wide) by the
+// small size 1 is bounded by the compass letters (a "W" at x 21 ends by x 29), the closing text
+// (" I hope ... of the" from x 100 ends at 554 < 582) and 10-pixel lines, size 4 by day labels 17.5 pixels apart, size 5 (drawn at 4/3 wide) by the
 // title screen's lines (ends at 619 < 630, 11 pixels apart) and size 6 by the month title
 // (shadow included, above the day labels at y 36). Triplex size 1 is the title headline,
 // capitals 21 pixels high.
@@ -24,7 +24,7 @@ struct StrokeScale {
     int x, y;
 };
 constexpr StrokeScale kSmallScale[kMaxSize + 1] = {
-    {390, 330}, {390, 330}, {395, 330}, {400, 330}, {400, 330}, {450, 375},
+    {380, 330}, {380, 330}, {390, 330}, {400, 330}, {400, 330}, {450, 360},
     {970, 750}, {1100, 850}, {1290, 1000}, {1550, 1200}, {1930, 1500},
 };
 constexpr StrokeScale kTriplexScale[kMaxSize + 1] = {
