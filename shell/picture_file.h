@@ -37,7 +37,7 @@ inline constexpr int kViewMenu = 1;
 // A picture starts with its width and height less one, as the surface's saved images do.
 inline constexpr std::size_t kPictureHeaderBytes = 4;
 // Every pull-down lies at (menuX[m], 14).
-inline constexpr int kPullDownTop = 14;
+inline constexpr int kPullDownPictureTop = 14;
 
 inline constexpr int BlockWord(int menu, int field) { return kMenuBlockFirstWord + kMenuBlockWords * menu + field; }
 
