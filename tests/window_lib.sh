@@ -1,0 +1,164 @@
+# Shared by the window tests (sourced, not run): a private X server, the korvel window driven
+# with xdotool, and captures of the window compared with what korvel-headless draws for the same
+# keys and clock.
+
+win_fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${work:-}" ] && [ -f "$work/korvel.log" ]; then
+    sed 's/^/korvel: /' "$work/korvel.log" >&2
+  fi
+  exit 1
+}
+
+win_cleanup() {
+  if [ -n "${korvel_pid:-}" ] && kill -0 "$korvel_pid" 2>/dev/null; then
+    kill -KILL "$korvel_pid" 2>/dev/null || true
+  fi
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  [ -n "${work:-}" ] && rm -rf "$work"
+}
+
+# win_setup BUILD_DIR: the programs, a scratch folder, cleanup on exit.
+win_setup() {
+  build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+  korvel="$build/korvel"
+  headless="$build/korvel-headless"
+  dta="$build/korvel.dta"
+  [ -x "$korvel" ] || win_fail "$korvel is not built"
+  [ -x "$headless" ] || win_fail "$headless is not built"
+  work=$(mktemp -d)
+  trap win_cleanup EXIT
+  failures="$build/window_test_failures"
+}
+
+# Skips the whole test (status 0) only when there is no X server to run; every other tool the
+# test needs must be there.
+win_need_x() {
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "skipped: Xvfb is not installed"
+    exit 0
+  fi
+  local tool
+  for tool in xdotool import convert compare identify; do
+    command -v "$tool" >/dev/null 2>&1 || win_fail "$tool is not installed"
+  done
+}
+
+# Starts a private Xvfb on a free display number of its own choosing and waits until it serves.
+win_start_x() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local i
+  for i in $(seq 600); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; win_fail "Xvfb did not start"; }
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || win_fail "Xvfb did not report its display"
+  export DISPLAY=":$(head -n1 "$work/display" | tr -d ' \n')"
+}
+
+# win_start_korvel CLOCK: starts the program in its window and waits for the window.
+win_start_korvel() {
+  (cd "$work" && KORVEL_CLOCK="$1" SDL_AUDIODRIVER=dummy exec "$korvel") \
+    >"$work/korvel.log" 2>&1 &
+  korvel_pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^KORVEL$' 2>/dev/null | head -n1) ||
+    true
+  [ -n "$window" ] || win_fail "the KORVEL window did not appear"
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# win_keys KEY...: presses keys in the window (xdotool key names).
+win_keys() {
+  xdotool key --clearmodifiers --delay 60 "$@"
+}
+
+# win_type TEXT: types characters in the window.
+win_type() {
+  xdotool type --clearmodifiers --delay 60 "$1"
+}
+
+# win_headless_shot OUT.png CLOCK TOKENS: the page korvel-headless shows when the keys run out.
+win_headless_shot() {
+  "$headless" --data "$dta" --clock "$2" --keys "$3" --shot "$1" >"$work/headless.log" 2>&1 ||
+    { cat "$work/headless.log" >&2; win_fail "korvel-headless failed for keys: $3"; }
+  [ -f "$1" ] || win_fail "korvel-headless wrote no picture for keys: $3"
+}
+
+# Captures the window, takes its 4:3 picture area and samples it back to 640 x 350 at the
+# centres of the page's pixels, into $work/cap640.png.
+win_capture() {
+  import -window "$window" "$work/cap.png" 2>/dev/null || return 1
+  local size w h aw ah
+  size=$(identify -format '%w %h' "$work/cap.png") || return 1
+  w=${size% *}
+  h=${size#* }
+  if [ $((w * 3)) -gt $((h * 4)) ]; then
+    ah=$h
+    aw=$((h * 4 / 3))
+  else
+    aw=$w
+    ah=$((w * 3 / 4))
+  fi
+  convert "$work/cap.png" -crop "${aw}x${ah}+$(((w - aw) / 2))+$(((h - ah) / 2))" +repage \
+    -sample '640x350!' "$work/cap640.png"
+}
+
+# win_mismatch EXPECTED.png: how many of the 640 x 350 samples differ in colour from the page
+# korvel-headless drew (the last capture).
+win_mismatch() {
+  local count
+  count=$(compare -metric AE -fuzz 12% "$1" "$work/cap640.png" null: 2>&1 >/dev/null) || true
+  printf '%.0f\n' "${count:-224000}" 2>/dev/null || echo 224000
+}
+
+# Smoothing of the last scaling step may blur a few samples next to edges; anything beyond this
+# many (0.2 % of the page) is a real difference.
+win_allowed=448
+
+# win_expect NAME EXPECTED.png [SECONDS]: waits until the window shows the expected page.
+win_expect() {
+  local name=$1 expected=$2 limit=${3:-30} start count=224000
+  start=$(date +%s)
+  while :; do
+    kill -0 "$korvel_pid" 2>/dev/null || win_fail "$name: the program ended"
+    if win_capture; then
+      count=$(win_mismatch "$expected")
+      [ "$count" -le "$win_allowed" ] && { echo "ok: $name ($count samples differ)"; return 0; }
+    fi
+    [ $(($(date +%s) - start)) -ge "$limit" ] && break
+    sleep 0.2
+  done
+  mkdir -p "$failures"
+  cp "$expected" "$failures/$name-expected.png"
+  [ -f "$work/cap640.png" ] && cp "$work/cap640.png" "$failures/$name-window.png"
+  win_fail "$name: the window differs from korvel-headless in $count samples (pictures in $failures)"
+}
+
+# win_wait_exit SECONDS: waits for the program to end and sets exit_status.
+win_wait_exit() {
+  local i
+  for i in $(seq $(($1 * 10))); do
+    kill -0 "$korvel_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$korvel_pid" 2>/dev/null; then
+    win_fail "the program did not end within $1 seconds"
+  fi
+  exit_status=0
+  wait "$korvel_pid" || exit_status=$?
+  korvel_pid=
+}
+
+# win_clock_plus CLOCK SECONDS: the instant SECONDS after CLOCK, in the same form.
+win_clock_plus() {
+  local day=${1:0:2} month=${1:3:2} year=${1:6:4} time=${1:11:8} epoch
+  epoch=$(date -u -d "$year-$month-$day $time" +%s)
+  date -u -d "@$((epoch + $2))" +'%d/%m/%Y %H:%M:%S'
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The real window under a private X server: korvel is driven with real key presses through
+# every screen, and at each step the window must show what korvel-headless draws for the same
+# keys on the same clock. Ends with Alt+X, Enter and exit status 0.
+# Usage: bash tests/window_test.sh BUILD_DIR
+set -euo pipefail
+. "$(dirname "$0")/window_lib.sh"
+
+win_setup "${1:-}"
+win_need_x
+win_start_x
+
+clock="15/06/1995 21:30:00"
+started=$(date +%s)
+win_start_korvel "$clock"
+
+# Each checkpoint replays its keys from the start in korvel-headless; $keys grows as the
+# window gets the same keys.
+keys=""
+shot=0
+check() {  # NAME: the window must match korvel-headless after $keys on $expected_clock
+  shot=$((shot + 1))
+  local expected="$work/expected-$shot.png"
+  win_headless_shot "$expected" "$expected_clock" "$keys"
+  win_expect "$1" "$expected"
+}
+
+# 1. The title screen, before any key.
+expected_clock=$clock
+check "title screen"
+
+# 2. The first screen. Its instant is the clock when the title key was read, some whole
+#    seconds after the start: find which, then use that clock for everything after.
+win_keys space
+keys="SPACE"
+found=""
+deadline=$(($(date +%s) + 30))
+while [ -z "$found" ] && [ "$(date +%s)" -le "$deadline" ]; do
+  win_capture || { sleep 0.2; continue; }
+  for offset in $(seq 0 $(($(date +%s) - started + 1))); do
+    candidate="$work/first-$offset.png"
+    [ -f "$candidate" ] ||
+      win_headless_shot "$candidate" "$(win_clock_plus "$clock" "$offset")" "$keys"
+    if [ "$(win_mismatch "$candidate")" -le "$win_allowed" ]; then
+      found=$offset
+      break
+    fi
+  done
+  [ -n "$found" ] || sleep 0.3
+done
+[ -n "$found" ] || win_fail "the first screen matches no clock reading after the start"
+expected_clock=$(win_clock_plus "$clock" "$found")
+echo "ok: first screen (the clock read $found s after the start)"
+
+# 3. Every pull-down in turn, and the Realtime title, which has none.
+win_keys Return;  keys+=" ENTER"; check "Newcalc pull-down"
+win_keys Right;   keys+=" RIGHT"; check "View pull-down"
+win_keys Right;   keys+=" RIGHT"; check "Tracks pull-down"
+win_keys Right;   keys+=" RIGHT"; check "Animation pull-down"
+win_keys Right;   keys+=" RIGHT"; check "Realtime title"
+win_keys Right;   keys+=" RIGHT"; check "Newcalc pull-down again"
+
+# 4. A new calculation typed into the date and time fields.
+win_type 15061995
+keys+=" 1 5 0 6 1 9 9 5"
+check "date typed"
+win_keys Return;  keys+=" ENTER"; check "time field"
+win_type 220000
+win_keys Return
+keys+=" 2 2 0 0 0 0 ENTER"
+check "new calculation"
+
+# 5. A View choice: the third instrument.
+win_keys Right Return Down Down
+keys+=" RIGHT ENTER DOWN DOWN"
+check "View highlight"
+win_keys Return;  keys+=" ENTER"; check "View chosen"
+
+# 6. The tracks page for 14 days, and back.
+win_keys Right Return 1 4 Return
+keys+=" RIGHT ENTER 1 4 ENTER"
+check "tracks page"
+win_keys space;   keys+=" SPACE"; check "back from the tracks page"
+
+# 7. An animation with trails in half-hour steps: the window must keep changing while it runs
+#    and stop on a key. How far it gets depends on time, so it is compared afterwards, once the
+#    trails are cleared and a new calculation has put the same instant back.
+win_keys t Right Return
+keys+=" T RIGHT ENTER"
+check "Animation pull-down with trails on"
+win_type 003000
+win_keys Return
+win_capture || win_fail "no capture during the animation"
+cp "$work/cap640.png" "$work/anim-a.png"
+changed=""
+for i in $(seq 50); do
+  sleep 0.2
+  win_capture || continue
+  if [ "$(win_mismatch "$work/anim-a.png")" -gt 0 ]; then changed=yes; break; fi
+done
+[ -n "$changed" ] || win_fail "the window did not change during the animation"
+win_keys Escape
+sleep 0.5
+stopped=""
+for i in $(seq 50); do
+  win_capture || continue
+  cp "$work/cap640.png" "$work/anim-b.png"
+  sleep 0.3
+  win_capture || continue
+  if [ "$(win_mismatch "$work/anim-b.png")" -eq 0 ]; then stopped=yes; break; fi
+done
+[ -n "$stopped" ] || win_fail "the animation did not stop on Esc"
+echo "ok: animation ran and stopped"
+keys+=" 0 0 3 0 0 0 ENTER WAIT:1 ESC"
+win_keys t Left Left Left Return
+win_type 15061995
+win_keys Return
+win_type 220000
+win_keys Return
+keys+=" T LEFT LEFT LEFT ENTER 1 5 0 6 1 9 9 5 ENTER 2 2 0 0 0 0 ENTER"
+check "after the animation, trails cleared and the instant typed again"
+
+# 8. Alt+X: the closing screen; Enter ends the program with status 0.
+win_keys alt+x;   keys+=" ALT-X"; check "closing screen"
+win_keys Return
+win_wait_exit 20
+[ "$exit_status" -eq 0 ] || win_fail "the program ended with status $exit_status"
+echo "window test passed"
