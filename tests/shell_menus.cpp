@@ -1,0 +1,176 @@
+// The pull-downs: exact restoration of the saved screen, the values they show, the View highlight.
+#include "shell/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "shell/picture_file.h"
+#include "shell/startup.h"
+#include "support/headless_run.h"
+
+namespace {
+
+const char* kClock = "21/12/1995 20:00:00";
+
+HeadlessRun Session(const std::string& keys) { return RunHeadless(kClock, "SPACE " + keys); }
+
+struct SameScreenCase {
+    const char* what;
+    const char* keys;
+    const char* sameAs;
+};
+
+const SameScreenCase kSameScreenCases[] = {
+    {"Esc closes Newcalc", "ENTER ESC", ""},
+    {"Esc closes View", "RIGHT ENTER ESC", "RIGHT"},
+    {"Esc closes Tracks", "RIGHT RIGHT ENTER ESC", "RIGHT RIGHT"},
+    {"Esc closes Animation", "3xRIGHT ENTER ESC", "3xRIGHT"},
+    {"Right closes before the next opens", "ENTER RIGHT ESC", "RIGHT"},
+    {"Left from Animation back to Newcalc", "3xRIGHT ENTER 3xLEFT ESC", ""},
+    {"a full round trip opens only Newcalc's", "ENTER 5xRIGHT", "ENTER"},
+    {"Esc on Realtime with the flag set draws nothing", "ENTER LEFT ESC", "LEFT"},
+    {"a View line moved and closed leaves nothing", "RIGHT ENTER DOWN DOWN UP ESC", "RIGHT"},
+};
+
+TEST(PullDowns, ClosingPutsBackExactlyThePixelsSavedAtOpening) {
+    for (const SameScreenCase& c : kSameScreenCases) {
+        HeadlessRun run = Session(c.keys);
+        HeadlessRun reference = Session(c.sameAs);
+        ASSERT_FALSE(run.shot.pixels.empty()) << c.what << "\n" << run.output;
+        EXPECT_TRUE(run.shot.pixels == reference.shot.pixels) << c.what;
+    }
+    EXPECT_FALSE(Session("ENTER").shot.pixels == Session("").shot.pixels) << "a pull-down shows";
+}
+
+struct Box {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    bool Has(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+Box ChangedBox(const IndexedImage& a, const IndexedImage& b) {
+    Box box;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                box.x1 = std::min(box.x1, x);
+                box.y1 = std::min(box.y1, y);
+                box.x2 = std::max(box.x2, x);
+                box.y2 = std::max(box.y2, y);
+            }
+    return box;
+}
+
+// Zooming under the open View pull-down redraws the sky view there too; closing afterwards
+// brings back, inside the pull-down's rectangle, what stood there when it opened.
+TEST(PullDowns, AfterAZoomUnderViewClosingRestoresThePictureOfTheOpening) {
+    HeadlessRun before = Session("RIGHT");
+    HeadlessRun open = Session("RIGHT ENTER");
+    HeadlessRun zoomed = Session("RIGHT 8 8 8");
+    HeadlessRun closed = Session("RIGHT ENTER 8 8 8 ESC");
+    EXPECT_EQ(StateInt(closed.state, "scale"), 16);
+    Box box = ChangedBox(before.shot, open.shot);
+    ASSERT_GE(box.x2, box.x1);
+    EXPECT_EQ(box.y1, 14) << "pull-downs hang from y 14";
+    int inside = 0, outside = 0;
+    for (int y = 0; y < before.shot.height; ++y)
+        for (int x = 0; x < before.shot.width; ++x) {
+            int expected = box.Has(x, y) ? before.shot.At(x, y) : zoomed.shot.At(x, y);
+            if (closed.shot.At(x, y) != expected) (box.Has(x, y) ? inside : outside)++;
+        }
+    EXPECT_EQ(inside, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_FALSE(before.shot.pixels == zoomed.shot.pixels) << "the zoom must show";
+}
+
+TEST(PullDowns, ViewOpensOnTheCurrentInstrument) {
+    EXPECT_EQ(StateInt(Session("RIGHT ENTER DOWN ESC ENTER").state, "highlightedItem"), 0);
+    HeadlessRun chosen = Session("RIGHT ENTER DOWN DOWN ENTER ENTER");
+    EXPECT_EQ(StateInt(chosen.state, "currentView"), 2);
+    EXPECT_EQ(StateInt(chosen.state, "highlightedItem"), 2);
+    EXPECT_TRUE(StateBool(chosen.state, "pullDownOpen"));
+}
+
+// In-process, on the program's own menu file: the values the pull-downs draw.
+struct MenuFixture : ::testing::Test {
+    ProgramState state;
+    void SetUp() override {
+        char error[64];
+        ASSERT_TRUE(HeadlessLoadScript("", error, sizeof error));
+        HeadlessInit(HeadlessOptions{});
+        SetMenuPictureFile(KORVEL_DTA_PATH);
+        LoadMenuPictureFile(state);
+        ASSERT_TRUE(state.pictures.pictureFileLoaded);
+        if (!SurfaceIsOpen()) OpenSurface();
+        SetActivePage(0);
+        SetVisualPage(0);
+        ClearDevice();
+        SetDefaults(state);
+    }
+    // The yellow columns of one text line of a pull-down, from x on.
+    int FirstYellowColumn(int x, int y) const {
+        for (int px = x; px < kScreenWidth; ++px)
+            for (int py = y; py < y + state.layout.lineHeight; ++py)
+                if (GetPixel(px, py) == kYellow) return px;
+        return -1;
+    }
+};
+
+TEST_F(MenuFixture, TrackDaysBelowTenStandOneSpaceRight) {
+    const int x = MenuTitleX(state, 2) + state.layout.charWidth + TextWidth(" Days: ") + 2;
+    const int y = FirstLineTop(state, 2) + 14;
+    state.tracks.trackDays = 28;
+    OpenPullDown(state, 2);
+    const int twoDigits = FirstYellowColumn(x, y);
+    ClosePullDown(state, 2);
+    state.tracks.trackDays = 7;
+    OpenPullDown(state, 2);
+    const int oneDigit = FirstYellowColumn(x, y);
+    ClosePullDown(state, 2);
+    ASSERT_GE(twoDigits, x);
+    EXPECT_LT(twoDigits, x + state.layout.charWidth);
+    EXPECT_GE(oneDigit, x + state.layout.charWidth) << "a space stands before the 7";
+    EXPECT_LT(oneDigit, x + 2 * state.layout.charWidth);
+}
+
+TEST_F(MenuFixture, AnimationShowsTheTrackingSwitchOnItsBar) {
+    const int top = FirstLineTop(state, 3);
+    const int x3 = MenuTitleX(state, 3) + state.layout.charWidth + TextWidth(" Tracking : ") - 3;
+    auto blackOnBar = [&] {
+        int black = 0;
+        for (int y = top + 25; y <= top + 33; ++y)
+            for (int x = x3; x <= x3 + 24; ++x) black += GetPixel(x, y) == kBlack;
+        return black;
+    };
+    OpenPullDown(state, 3);
+    const int off = blackOnBar();
+    EXPECT_EQ(GetPixel(x3 + 24, top + 33), kLightGrey);
+    ClosePullDown(state, 3);
+    state.trackingOn = true;
+    OpenPullDown(state, 3);
+    const int on = blackOnBar();
+    ClosePullDown(state, 3);
+    EXPECT_GT(off, 0);
+    EXPECT_GT(on, 0);
+    EXPECT_GT(off, on) << "\"OFF\" has more ink than \"ON \"";
+}
+
+TEST_F(MenuFixture, MenuTitleBarsUseTheirColourPairs) {
+    DrawMenuTitle(state, 2, 0, 7);
+    const int shift = TextBarShift(state);
+    EXPECT_EQ(GetPixel(state.layout.menuX[2], shift + 2), kLightGrey);
+    EXPECT_EQ(GetPixel(state.layout.menuX[3], state.layout.lineHeight + 4 + shift), kLightGrey);
+    DrawMenuTitle(state, 2, 62, 0);
+    int yellow = 0, grey = 0;
+    for (int y = 0; y < 14; ++y)
+        for (int x = state.layout.menuX[2]; x <= state.layout.menuX[3]; ++x) {
+            yellow += GetPixel(x, y) == kYellow;
+            grey += GetPixel(x, y) == kLightGrey;
+        }
+    EXPECT_GT(yellow, 0);
+    EXPECT_EQ(grey, 0);
+}
+
+}  // namespace
