@@ -1,0 +1,89 @@
+// The Newcalc command as key sessions: typed instants, Enter through, and abandoned entries.
+#include "modes/new_calculation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/headless_run.h"
+
+namespace {
+
+const char* kClock = "21/12/1995 20:00:00";
+
+HeadlessRun Session(const std::string& keys, const char* clock = kClock) {
+    return RunHeadless(clock, "SPACE " + keys);
+}
+
+void ExpectSameMarkers(const std::string& a, const std::string& b, const char* what) {
+    for (int moon = 1; moon <= 4; ++moon)
+        for (const char* field : {"markerX", "markerY", "dialX", "dialY"})
+            EXPECT_EQ(MoonInt(a, moon, field), MoonInt(b, moon, field)) << what << " moon " << moon << " " << field;
+}
+
+TEST(NewCalculation, ATypedDateAndTimeShowTheMoonsOfThatInstant) {
+    HeadlessRun run = Session("ENTER 0 1 0 1 2 0 0 0 ENTER 0 6 3 0 1 5 ENTER");
+    HeadlessRun fresh = Session("", "01/01/2000 06:30:15");
+    EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
+    EXPECT_EQ(StateText(run.state, "dateText"), "01/01/2000");
+    EXPECT_EQ(StateText(run.state, "timeText"), "06:30:15");
+    EXPECT_EQ(StateInt(run.state, "year"), 2000);
+    EXPECT_EQ(StateInt(run.state, "minute"), 30);
+    ExpectSameMarkers(run.state, fresh.state, "typed instant");
+    EXPECT_EQ(run.beeps, 0);
+}
+
+TEST(NewCalculation, EnterEnterRecomputesForTheShownInstant) {
+    HeadlessRun run = Session("ENTER ENTER ENTER");
+    EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
+    EXPECT_EQ(StateText(run.state, "dateText"), "21/12/1995");
+    EXPECT_EQ(StateText(run.state, "timeText"), "20:00:00");
+    HeadlessRun typedTime = Session("ENTER ENTER 2 2 1 5 0 0 ENTER");
+    EXPECT_EQ(StateInt(typedTime.state, "hour"), 22);
+    EXPECT_EQ(StateInt(typedTime.state, "minute"), 15);
+    ExpectSameMarkers(typedTime.state, Session("", "21/12/1995 22:15:00").state, "typed time");
+}
+
+TEST(NewCalculation, EscInTheDateFieldChangesNothing) {
+    HeadlessRun run = Session("ENTER 0 3 1 ESC");
+    HeadlessRun start = Session("");
+    EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
+    EXPECT_EQ(StateText(run.state, "dateText"), "21/12/1995");
+    EXPECT_EQ(StateInt(run.state, "day"), 21);
+    EXPECT_TRUE(run.shot.pixels == start.shot.pixels);
+}
+
+TEST(NewCalculation, EscInTheTimeFieldKeepsTheDateWithoutRecomputing) {
+    HeadlessRun run = Session("ENTER 0 1 0 1 2 0 0 0 ENTER 1 ESC");
+    HeadlessRun start = Session("");
+    EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
+    EXPECT_EQ(StateInt(run.state, "day"), 1);
+    EXPECT_EQ(StateInt(run.state, "year"), 2000);
+    EXPECT_EQ(StateText(run.state, "dateText"), "01/01/2000");
+    EXPECT_EQ(StateText(run.state, "timeText"), "20:00:00");
+    ExpectSameMarkers(run.state, start.state, "abandoned time");
+}
+
+TEST(NewCalculation, LeftInTheTimeFieldMovesToRealtime) {
+    HeadlessRun run = Session("ENTER ENTER LEFT");
+    EXPECT_EQ(StateInt(run.state, "currentMenu"), 4);
+    EXPECT_TRUE(StateBool(run.state, "pullDownOpen")) << "Realtime keeps the flag, nothing shown";
+}
+
+TEST(NewCalculation, UpDownAndAltXDoNothingInTheEntries) {
+    HeadlessRun run = Session("ENTER 1 ALT-X UP 0 DOWN 1 2 2 0 0 0 ENTER ALT-X ENTER");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
+    EXPECT_EQ(StateText(run.state, "dateText"), "10/12/2000");
+    EXPECT_EQ(StateInt(run.state, "day"), 10);
+}
+
+TEST(NewCalculation, AnImpossibleDateBeepsAndTheEntryGoesOn) {
+    HeadlessRun run = Session("ENTER 3 1 0 4 1 9 9 5 ENTER 3 0 ENTER ENTER");
+    EXPECT_EQ(run.beeps, 1);
+    EXPECT_EQ(StateText(run.state, "dateText"), "30/04/1995");
+    EXPECT_EQ(StateInt(run.state, "month"), 4);
+    EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
+}
+
+}  // namespace
