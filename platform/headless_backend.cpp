@@ -260,6 +260,7 @@ void HeadlessInit(const HeadlessOptions& options) {
         ((days * 24 + options.hour) * 60 + options.minute) * 60 * kMicrosPerSecond + options.second * kMicrosPerSecond;
     machine.elapsed = 0;
     machine.beeps = 0;
+    machine.exiting = false;  // a fresh run, so an in-process harness can run the program again
     ResetPosition(machine.script);
 }
 
