@@ -93,6 +93,8 @@ void SetMenuPictureFile(const char* path) {
     std::snprintf(chosenPath, sizeof chosenPath, "%s", path ? path : "");
 }
 
+void SearchMenuPictureFile() { choice = FileChoice::kSearch; }
+
 // The current directory first, then beside the executable, then the installed data folder.
 void LoadMenuPictureFile(ProgramState& state) {
     MenuPictureData& pictures = state.pictures;

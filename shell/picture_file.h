@@ -13,6 +13,8 @@ void LoadMenuPictureFile(ProgramState& state);
 
 // Overrides the file to load: a path, or nullptr to run without any file.
 void SetMenuPictureFile(const char* path);
+// Back to the usual search: current directory, beside the executable, the installed data.
+void SearchMenuPictureFile();
 
 // --- the file's format, shared by the reader and the generator (tools/make_dta.cpp) ---
 inline constexpr const char* kMenuPictureFileName = "korvel.dta";

@@ -21,6 +21,14 @@ void FormatOffset(double offset, char positive, char negative, char (&text)[16])
 
 }  // namespace
 
+PositionTexts FormatPositionTexts(const MoonEphemeris& ephemeris, int moon) {
+    PositionTexts texts;
+    FormatOffset(ephemeris.northOffset[moon], 'N', 'S', texts.northSouth);
+    FormatOffset(ephemeris.westOffset[moon], 'W', 'E', texts.eastWest);
+    std::snprintf(texts.angle, sizeof texts.angle, "%7.2f", ephemeris.orbitAngle[moon] * 180 / std::numbers::pi);
+    return texts;
+}
+
 void WriteTextCell(int x, int y, int colour, std::string_view text) {
     VideoWriteString(x / 8, y / 8, static_cast<uint8_t>(colour + 128), text.substr(0, 80));
 }
@@ -44,15 +52,12 @@ void ShowPositionTable(const ProgramState& state, const int16_t (&markerX)[5]) {
     for (int i = 1; i <= 4; ++i) {
         const int y = 16 * i + 264;
         const RowColours colours = ChooseRowColours(state, positions, i);
-        char northSouth[16], eastWest[16], angle[16];
-        FormatOffset(state.ephemeris.northOffset[i], 'N', 'S', northSouth);
-        FormatOffset(state.ephemeris.westOffset[i], 'W', 'E', eastWest);
-        std::snprintf(angle, sizeof angle, "%7.2f", state.ephemeris.orbitAngle[i] * 180 / std::numbers::pi);
+        const PositionTexts texts = FormatPositionTexts(state.ephemeris, i);
         SetFillSolid(colours.background);
         FillBar(9, y - 1, 304, y + 7);
         WriteTextCell(kNameColumn, y, colours.text, moonNames[i]);
-        WriteTextCell(kNorthSouthColumn, y, colours.text, northSouth);
-        WriteTextCell(kEastWestColumn, y, colours.text, eastWest);
-        WriteTextCell(kAngleColumn, y, colours.text, angle);
+        WriteTextCell(kNorthSouthColumn, y, colours.text, texts.northSouth);
+        WriteTextCell(kEastWestColumn, y, colours.text, texts.eastWest);
+        WriteTextCell(kAngleColumn, y, colours.text, texts.angle);
     }
 }
