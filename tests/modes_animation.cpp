@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "support/headless_run.h"
+
 namespace {
 
 struct StepCase {
@@ -49,6 +53,106 @@ TEST(AdvanceInstant, CarriesAsTheCalendarRequires) {
         EXPECT_EQ(t.hour, c.to.hour) << c.what;
         EXPECT_EQ(t.minute, c.to.minute) << c.what;
         EXPECT_EQ(t.second, c.to.second) << c.what;
+    }
+}
+
+const char* kClock = "21/12/1995 20:00:00";
+
+HeadlessRun Session(const std::string& keys, const char* clock = kClock) {
+    return RunHeadless(clock, "SPACE " + keys);
+}
+
+// The instant a state names, as the clock text korvel-headless takes.
+std::string ClockOf(const std::string& state) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", StateInt(state, "day"),
+                  StateInt(state, "month"), StateInt(state, "year"), StateInt(state, "hour"),
+                  StateInt(state, "minute"), StateInt(state, "second"));
+    return text;
+}
+
+// Stopped at any moment, the boxes and the markers name one instant: the one left in the state.
+void ExpectShowsItsInstant(const HeadlessRun& run, const char* what) {
+    std::string clock = ClockOf(run.state);
+    EXPECT_EQ(StateText(run.state, "dateText") + " " + StateText(run.state, "timeText"), clock) << what;
+    HeadlessRun fresh = RunHeadless(clock, "SPACE");
+    for (int moon = 1; moon <= 4; ++moon)
+        for (const char* field : {"markerX", "markerY", "dialX", "dialY"})
+            EXPECT_EQ(MoonInt(run.state, moon, field), MoonInt(fresh.state, moon, field))
+                << what << ": moon " << moon << " " << field << " at " << clock;
+}
+
+const char* kTenMinutes = "3xRIGHT ENTER 0 0 1 0 0 0 ENTER";
+
+TEST(AnimationCommand, ZeroStepDoesNothingAndKeepsThePullDownOpen) {
+    HeadlessRun run = Session("3xRIGHT ENTER ENTER");
+    EXPECT_TRUE(StateBool(run.state, "pullDownOpen"));
+    EXPECT_EQ(StateText(run.state, "incrementText"), "hh:mm:ss");
+    EXPECT_EQ(StateText(run.state, "timeText"), "20:00:00");
+}
+
+TEST(AnimationCommand, ATypedStepStartsTheAnimationAndTheStopShowsTheInstantKept) {
+    for (int wait : {0, 1, 2}) {
+        std::string keys = std::string(kTenMinutes) + (wait > 0 ? " WAIT:" + std::to_string(wait) : "") + " ESC";
+        HeadlessRun run = Session(keys);
+        std::string what = "WAIT:" + std::to_string(wait);
+        EXPECT_EQ(StateInt(run.state, "incrementMinutes"), 10) << what;
+        EXPECT_EQ(StateText(run.state, "incrementText"), "00:10:00") << what;
+        EXPECT_FALSE(StateBool(run.state, "pullDownOpen")) << what;
+        EXPECT_EQ(StateInt(run.state, "currentMenu"), 3) << what;
+        EXPECT_EQ(StateInt(run.state, "minute") % 10, 0) << what;
+        ExpectShowsItsInstant(run, what.c_str());
+        if (wait > 0) {
+            EXPECT_NE(ClockOf(run.state), "21/12/1995 20:00:00") << what << " must have stepped";
+        }
+    }
+}
+
+TEST(AnimationCommand, AKeyWaitingAtOnceStopsAfterTheFirstPassWithoutStepping) {
+    HeadlessRun run = Session(std::string(kTenMinutes) + " ESC");
+    EXPECT_EQ(ClockOf(run.state), "21/12/1995 20:00:00");
+}
+
+TEST(AnimationCommand, TheStoppingKeyIsLeftForTheLoop) {
+    HeadlessRun run = Session(std::string(kTenMinutes) + " WAIT:1 RIGHT");
+    EXPECT_EQ(StateInt(run.state, "currentMenu"), 4);
+    ExpectShowsItsInstant(run, "stopped with Right");
+}
+
+TEST(AnimationCommand, LeftOrRightInTheFieldStartTheAnimationWithTheKeptStep) {
+    for (const char* key : {"LEFT", "RIGHT"}) {
+        std::string keys = std::string(kTenMinutes) + " WAIT:1 ESC ENTER 5 " + key + " WAIT:1 ESC";
+        HeadlessRun once = Session(std::string(kTenMinutes) + " WAIT:1 ESC");
+        HeadlessRun run = Session(keys);
+        EXPECT_EQ(StateInt(run.state, "currentMenu"), 3) << key << ": the loop does not move";
+        EXPECT_EQ(StateText(run.state, "incrementText"), "00:10:00") << key;
+        EXPECT_NE(ClockOf(run.state), ClockOf(once.state)) << key << " animated again";
+        ExpectShowsItsInstant(run, key);
+    }
+}
+
+TEST(AnimationCommand, EscWithAStepClosesWithoutAnimating) {
+    HeadlessRun once = Session(std::string(kTenMinutes) + " WAIT:1 ESC");
+    HeadlessRun run = Session(std::string(kTenMinutes) + " WAIT:1 ESC ENTER 5 ESC");
+    EXPECT_EQ(ClockOf(run.state), ClockOf(once.state));
+    EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
+    EXPECT_EQ(StateText(run.state, "incrementText"), "00:10:00");
+}
+
+TEST(AnimationCommand, EnterStartsAgainWithTheStepAcceptedEarlier) {
+    HeadlessRun once = Session(std::string(kTenMinutes) + " WAIT:1 ESC");
+    HeadlessRun run = Session(std::string(kTenMinutes) + " WAIT:1 ESC ENTER ENTER WAIT:1 ESC");
+    EXPECT_NE(ClockOf(run.state), ClockOf(once.state));
+    ExpectShowsItsInstant(run, "started with Enter");
+}
+
+TEST(AnimationCommand, ImpossibleStepsAreRefusedSilently) {
+    for (const char* keys : {"3xRIGHT ENTER 2 4 0 0 0 0 ENTER", "3xRIGHT ENTER 0 0 6 0 0 0 ENTER",
+                             "3xRIGHT ENTER 0 0 1 ENTER"}) {
+        HeadlessRun run = Session(keys);
+        EXPECT_EQ(run.beeps, 0) << keys;
+        EXPECT_TRUE(StateBool(run.state, "pullDownOpen")) << keys << ": still in the field";
+        EXPECT_EQ(StateInt(run.state, "incrementHours") + StateInt(run.state, "incrementMinutes"), 0) << keys;
     }
 }
 
