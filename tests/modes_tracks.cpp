@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "skyview/markers.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -140,6 +141,70 @@ TEST_F(TracksFixture, TitleNamesTheMonthAndTheMessageLineIsDrawn) {
     EXPECT_GT(white, 20);
     EXPECT_GT(shadow, 20);
     EXPECT_GT(message, 50);
+}
+
+const char* kClock = "21/12/1995 20:00:00";
+
+HeadlessRun Session(const std::string& keys) { return RunHeadless(kClock, "SPACE " + keys); }
+
+struct DaysCase {
+    const char* what;
+    const char* keys;
+    int days;
+    bool pullDownOpen;
+};
+
+// SPACE at the end is the key that takes the chart away again.
+const DaysCase kDaysCases[] = {
+    {"4 then 5 is clamped to 32", "2xRIGHT ENTER 4 5 ENTER SPACE", 32, false},
+    {"0 then Enter becomes 28", "2xRIGHT ENTER 0 ENTER SPACE", 28, false},
+    {"7 then Enter stays 7", "2xRIGHT ENTER 7 ENTER SPACE", 7, false},
+    {"a blanked field becomes 28", "2xRIGHT ENTER 7 BKSP ENTER SPACE", 28, false},
+    {"a third digit is ignored", "2xRIGHT ENTER 1 2 3 ENTER SPACE", 12, false},
+    {"Esc plots the first digit typed", "2xRIGHT ENTER 5 3 ESC SPACE", 5, false},
+    {"Enter plots the days unchanged", "2xRIGHT ENTER ENTER SPACE", 28, false},
+    {"Left plots, then the loop moves on with the pull-down", "2xRIGHT ENTER 9 LEFT SPACE", 9, true},
+};
+
+TEST(TracksCommand, TheDaysFieldGivesTheDaysAsTheTableSays) {
+    for (const DaysCase& c : kDaysCases) {
+        HeadlessRun run = Session(c.keys);
+        ASSERT_EQ(run.exitStatus, 0) << c.what << "\n" << run.output;
+        EXPECT_EQ(StateInt(run.state, "trackDays"), c.days) << c.what;
+        EXPECT_EQ(StateBool(run.state, "pullDownOpen"), c.pullDownOpen) << c.what;
+    }
+    EXPECT_EQ(StateInt(Session("2xRIGHT ENTER 9 LEFT SPACE").state, "currentMenu"), 1);
+    EXPECT_EQ(Session("2xRIGHT ENTER 1 2 3 ENTER SPACE").beeps, 1);
+}
+
+TEST(TracksCommand, TheChartIsShownOnPageOneAndPageZeroComesBackUnchanged) {
+    HeadlessRun during = Session("2xRIGHT ENTER 7 ENTER SHOT:" + std::string(KORVEL_BUILD_DIR) +
+                                 "/tracks_during.png SPACE");
+    IndexedImage chart;
+    ASSERT_TRUE(ReadIndexedPng((std::string(KORVEL_BUILD_DIR) + "/tracks_during.png").c_str(), chart));
+    std::remove((std::string(KORVEL_BUILD_DIR) + "/tracks_during.png").c_str());
+    int band = 0;
+    for (int x = 40; x <= 600; ++x) band += chart.At(x, 167) == kLightGrey && chart.At(x, 173) == kLightGrey;
+    EXPECT_GT(band, 500) << "the band of the chart";
+    EXPECT_EQ(chart.At(40, 100), kDarkGrey) << "the first day line";
+    EXPECT_EQ(chart.At(360, 250), kDarkGrey) << "day line 4 of 7, 80 pixels a day";
+
+    HeadlessRun before = Session("2xRIGHT");
+    EXPECT_TRUE(during.shot.pixels == before.shot.pixels) << "the main screen, without the pull-down";
+}
+
+TEST(TracksCommand, AnExtendedKeyEndingTheChartIsConsumedWhole) {
+    HeadlessRun run = Session("2xRIGHT ENTER 7 ENTER RIGHT");
+    EXPECT_EQ(StateInt(run.state, "currentMenu"), 2);
+    HeadlessRun plain = Session("2xRIGHT ENTER 7 ENTER SHIFT-F1");
+    EXPECT_FALSE(StateBool(plain.state, "trackingOn"));
+}
+
+TEST(TracksCommand, ThePullDownShowsTheDaysKept) {
+    HeadlessRun seven = Session("2xRIGHT ENTER 7 ENTER SPACE ENTER");
+    HeadlessRun twentyEight = Session("2xRIGHT ENTER");
+    EXPECT_TRUE(StateBool(seven.state, "pullDownOpen"));
+    EXPECT_FALSE(seven.shot.pixels == twentyEight.shot.pixels);
 }
 
 }  // namespace
