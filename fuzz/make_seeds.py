@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora: the key scripts of the tests in the key stream fuzzer's encoding
+(seven bytes of start instant, then one byte per token of key_tokens.h), and the shipped menu
+picture file with a few damaged variants. Run from anywhere: make_seeds.py BUILD_DIR."""
+import pathlib
+import re
+import sys
+
+here = pathlib.Path(__file__).resolve().parent
+table = re.search(r"kKeyTokens\[\] = \{(.*?)\};", (here / "key_tokens.h").read_text(), re.S).group(1)
+tokens = re.findall(r'"([^"]*)"', table)
+
+# (day, month, year, hour, minute, second, script) from the test suite's sessions.
+sessions = [
+    (21, 12, 1995, 20, 0, 0, "SPACE RIGHT RIGHT RIGHT"),
+    (21, 12, 1995, 20, 0, 0, "SPACE RIGHT ENTER 8 8 4 DOWN DOWN ENTER"),
+    (21, 12, 1995, 20, 0, 0, "SPACE RIGHT ENTER 5xDOWN UP ENTER T 6 T ALT-X ENTER"),
+    (1, 1, 2000, 0, 0, 0, "SPACE ENTER 0 1 0 1 2 0 0 0 ENTER 0 6 3 0 1 5 ENTER"),
+    (1, 1, 2000, 0, 0, 0, "SPACE ENTER 3 1 0 4 1 9 9 5 ENTER 3 0 ENTER ENTER"),
+    (1, 1, 2000, 0, 0, 0, "SPACE ENTER 1 ALT-X UP 0 DOWN 1 2 2 0 0 0 ENTER ALT-X ENTER"),
+    (21, 12, 1995, 20, 0, 0, "SPACE 3xRIGHT ENTER 0 0 1 0 0 0 ENTER WAIT:1 ESC ENTER 5 ESC"),
+    (21, 12, 1995, 20, 0, 0, "SPACE 3xRIGHT ENTER 2 3 5 9 5 9 ENTER WAIT:3 T WAIT:1 RIGHT"),
+    (21, 12, 1995, 20, 0, 0, "SPACE RIGHT RIGHT ENTER 9 ENTER SPACE RIGHT RIGHT ENTER 3 2 ENTER ESC"),
+    (31, 12, 1999, 23, 59, 58, "SPACE LEFT ENTER WAIT:3 WAIT:1 ALT-X ENTER"),
+    (21, 12, 1995, 20, 0, 0, "SPACE LEFT ENTER WAIT:2 ENTER WAIT:3 ESC"),
+    (21, 12, 1995, 20, 0, 0, "SPACE 50x4 22x6 17x8 2 50x4 17x2 2"),
+    (28, 2, 2100, 23, 59, 59, "SPACE ENTER 2 9 0 2 2 1 0 0 ENTER ESC 3xRIGHT ENTER 2 4 0 0 0 0 ENTER"),
+]
+
+
+def encode(day, month, year, hour, minute, second, script):
+    # The fuzzer takes day 1 + b0 % days in month, month 1 + b1 % 12, year (b2 | b3 << 8).
+    head = bytes([day - 1, month - 1, year & 255, year >> 8, hour, minute, second])
+    return head + bytes(tokens.index(word) for word in script.split())
+
+
+def write(folder, name, data):
+    folder.mkdir(exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+keys = here / "corpus_key_stream"
+for i, session in enumerate(sessions):
+    write(keys, f"session_{i:02d}", encode(*session))
+
+pictures = here / "corpus_picture_file"
+shipped = (pathlib.Path(sys.argv[1]) / "korvel.dta").read_bytes()
+write(pictures, "shipped", shipped)
+write(pictures, "words_only", shipped[:108])
+write(pictures, "one_record_short", shipped[:len(shipped) - 128])
+damaged = bytearray(shipped)
+damaged[2 * 19 + 0] ^= 0x40  # View block: the picture offset
+write(pictures, "view_offset_moved", bytes(damaged))
