@@ -374,16 +374,34 @@ void InitialWindowSize(int desktopWidth, int desktopHeight, int& width, int& hei
     height = w * 3 / 4;
 }
 
+// Without a choice of the user's, only drivers that show a real screen: SDL would otherwise
+// fall back to an invisible off-screen window and the program would run unseen.
+void ChooseVideoDrivers() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != 0) {
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool x11 = display != nullptr && *display != 0;
+    const bool wl = wayland != nullptr && *wayland != 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wl ? "x11,wayland" : x11 ? "x11" : wl ? "wayland"
+                                                                                 : "KMSDRM");
+}
+
 bool SdlInit(char* error, std::size_t errorSize) {
     // Our own handlers: they only set a flag, acted on where events are handled.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ChooseVideoDrivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if ((display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0)) {
             std::snprintf(error, errorSize, "no display to open a window on (DISPLAY is not set)");
         } else {
-            std::snprintf(error, errorSize, "cannot open a window: %s", SDL_GetError());
+            std::snprintf(error, errorSize, "cannot open a window on display %s: %s",
+                          display != nullptr && *display != 0 ? display : wayland,
+                          SDL_GetError());
         }
         return false;
     }

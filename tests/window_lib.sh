@@ -162,3 +162,74 @@ win_clock_plus() {
   epoch=$(date -u -d "$year-$month-$day $time" +%s)
   date -u -d "@$((epoch + $2))" +'%d/%m/%Y %H:%M:%S'
 }
+
+# win_close_window: asks the window to close the way a window manager's close button does
+# (WM_DELETE_WINDOW), with a tiny sender built on first use.
+win_close_window() {
+  if [ ! -x "$work/close_window" ]; then
+    cat >"$work/close_window.cpp" <<'CODE'
+#include <X11/Xlib.h>
+#include <cstdlib>
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
+    const Window window = std::strtoul(argv[1], nullptr, 0);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}
+CODE
+    "${CXX:-c++}" -O1 -o "$work/close_window" "$work/close_window.cpp" -lX11 2>"$work/cc.log" ||
+      { cat "$work/cc.log" >&2; win_fail "cannot build the window closer (needs libx11-dev)"; }
+  fi
+  "$work/close_window" "$window" || win_fail "cannot send the close request"
+}
+
+# win_expect_running_change SECONDS: waits until two captures in a row differ (something moves).
+win_expect_running_change() {
+  local i
+  win_capture || win_fail "no capture"
+  cp "$work/cap640.png" "$work/moving.png"
+  for i in $(seq $(($1 * 5))); do
+    sleep 0.2
+    win_capture || continue
+    [ "$(win_mismatch "$work/moving.png")" -gt 0 ] && return 0
+  done
+  win_fail "the window did not change within $1 seconds"
+}
+
+# win_expect_clock_reading NAME CLOCK TOKENS STARTED: the program read the clock some whole
+# seconds after it started (at STARTED, in seconds since 1970); waits until the window matches
+# korvel-headless for the keys TOKENS on one of the clocks it may have read, and sets
+# clock_offset to that many seconds after CLOCK.
+win_expect_clock_reading() {
+  local name=$1 clock=$2 tokens=$3 started=$4 deadline offset candidate tag
+  tag=$(printf '%s' "$tokens" | md5sum | cut -c1-12)
+  deadline=$(($(date +%s) + 30))
+  clock_offset=""
+  while [ -z "$clock_offset" ] && [ "$(date +%s)" -le "$deadline" ]; do
+    kill -0 "$korvel_pid" 2>/dev/null || win_fail "$name: the program ended"
+    win_capture || { sleep 0.2; continue; }
+    for offset in $(seq 0 $(($(date +%s) - started + 1))); do
+      candidate="$work/reading-$tag-$offset.png"
+      [ -f "$candidate" ] ||
+        win_headless_shot "$candidate" "$(win_clock_plus "$clock" "$offset")" "$tokens"
+      if [ "$(win_mismatch "$candidate")" -le "$win_allowed" ]; then
+        clock_offset=$offset
+        break
+      fi
+    done
+    [ -n "$clock_offset" ] || sleep 0.3
+  done
+  [ -n "$clock_offset" ] || win_fail "$name: the window matches no clock reading after the start"
+  echo "ok: $name (the clock read $clock_offset s after the start)"
+}

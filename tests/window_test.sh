@@ -33,24 +33,8 @@ check "title screen"
 #    seconds after the start: find which, then use that clock for everything after.
 win_keys space
 keys="SPACE"
-found=""
-deadline=$(($(date +%s) + 30))
-while [ -z "$found" ] && [ "$(date +%s)" -le "$deadline" ]; do
-  win_capture || { sleep 0.2; continue; }
-  for offset in $(seq 0 $(($(date +%s) - started + 1))); do
-    candidate="$work/first-$offset.png"
-    [ -f "$candidate" ] ||
-      win_headless_shot "$candidate" "$(win_clock_plus "$clock" "$offset")" "$keys"
-    if [ "$(win_mismatch "$candidate")" -le "$win_allowed" ]; then
-      found=$offset
-      break
-    fi
-  done
-  [ -n "$found" ] || sleep 0.3
-done
-[ -n "$found" ] || win_fail "the first screen matches no clock reading after the start"
-expected_clock=$(win_clock_plus "$clock" "$found")
-echo "ok: first screen (the clock read $found s after the start)"
+win_expect_clock_reading "first screen" "$clock" "$keys" "$started"
+expected_clock=$(win_clock_plus "$clock" "$clock_offset")
 
 # 3. Every pull-down in turn, and the Realtime title, which has none.
 win_keys Return;  keys+=" ENTER"; check "Newcalc pull-down"
@@ -90,15 +74,7 @@ keys+=" T RIGHT ENTER"
 check "Animation pull-down with trails on"
 win_type 003000
 win_keys Return
-win_capture || win_fail "no capture during the animation"
-cp "$work/cap640.png" "$work/anim-a.png"
-changed=""
-for i in $(seq 50); do
-  sleep 0.2
-  win_capture || continue
-  if [ "$(win_mismatch "$work/anim-a.png")" -gt 0 ]; then changed=yes; break; fi
-done
-[ -n "$changed" ] || win_fail "the window did not change during the animation"
+win_expect_running_change 10
 win_keys Escape
 sleep 0.5
 stopped=""

@@ -44,8 +44,11 @@ int main(int argc, char** argv) {
             std::printf("%s %s\n", kProgramName, kProgramVersion);
             return 0;
         }
+        // An option is only understood alone: name the first argument that is too many.
+        const bool firstKnown =
+            std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
         std::fprintf(stderr, "korvel: unexpected argument \"%.60s\" (try korvel --help)\n",
-                     argv[1]);
+                     argv[firstKnown ? 2 : 1]);
         return 2;
     }
     char error[256] = {};

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The ways out of the window program besides Alt+X: the window closed in the middle of an
+# animation, of a date entry, on the tracks page and on the title screen, SIGTERM and SIGINT,
+# all end it at once with status 0; no display, a bad argument or a malformed KORVEL_CLOCK give
+# one line on stderr and their own status.
+# Usage: bash tests/window_faults_test.sh BUILD_DIR
+set -euo pipefail
+. "$(dirname "$0")/window_lib.sh"
+
+win_setup "${1:-}"
+clock="15/06/1995 21:30:00"
+
+# expect_one_line_error STATUS TEXT COMMAND...: the command fails with STATUS and says so in
+# exactly one line on stderr containing TEXT, and nothing on stdout.
+expect_one_line_error() {
+  local want=$1 text=$2 status=0
+  shift 2
+  "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  [ "$status" -eq "$want" ] || win_fail "$*: status $status, expected $want"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || { cat "$work/err" >&2; win_fail "$*: not one line on stderr"; }
+  grep -q -- "$text" "$work/err" || win_fail "$*: stderr does not mention \"$text\": $(cat "$work/err")"
+  [ ! -s "$work/out" ] || win_fail "$*: wrote on stdout"
+  echo "ok: $* -> status $want: $(cat "$work/err")"
+}
+
+# --- without a window ---
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+expect_one_line_error 1 "display" "${nodisplay[@]}" "$korvel"
+expect_one_line_error 2 "--frobnicate" "${nodisplay[@]}" "$korvel" --frobnicate
+expect_one_line_error 2 "extra" "${nodisplay[@]}" "$korvel" --help extra
+expect_one_line_error 2 "KORVEL_CLOCK" "${nodisplay[@]}" KORVEL_CLOCK="31/02/1995 21:30:00" "$korvel"
+expect_one_line_error 2 "KORVEL_CLOCK" "${nodisplay[@]}" KORVEL_CLOCK="noon" "$korvel"
+[ "$("$korvel" --version)" = "KORVEL 4.0" ] || win_fail "--version"
+help=$("$korvel" --help)
+for word in "Alt+X" "F11" "UT" "KORVEL_CLOCK"; do
+  grep -q -- "$word" <<<"$help" || win_fail "--help does not mention $word"
+done
+echo "ok: --version and --help"
+
+# --- with a window ---
+win_need_x
+win_start_x
+
+# ends_with_zero WHAT: the program must end within a few seconds, with status 0.
+ends_with_zero() {
+  win_wait_exit 10
+  [ "$exit_status" -eq 0 ] || win_fail "$1: status $exit_status"
+  echo "ok: $1 -> status 0"
+}
+
+# The first screen, ready for keys: the Newcalc title highlighted in the menu bar.
+start_at_first_screen() {
+  started=$(date +%s)
+  win_start_korvel "$clock"
+  win_keys space
+  sleep 0.5
+}
+
+start_animation() {
+  start_at_first_screen
+  win_keys Right Right Right Return
+  win_type 000100
+  win_keys Return
+  win_expect_running_change 15
+}
+
+win_start_korvel "$clock"
+win_headless_shot "$work/title.png" "$clock" ""
+win_expect "title screen before closing" "$work/title.png"
+win_close_window
+ends_with_zero "window closed on the title screen"
+
+start_animation
+win_close_window
+ends_with_zero "window closed during the animation"
+
+start_at_first_screen
+win_keys Return
+win_type 1506
+sleep 0.5
+win_close_window
+ends_with_zero "window closed during a date entry"
+
+start_at_first_screen
+win_keys Right Right Return Return
+win_expect_clock_reading "tracks page before closing" "$clock" "SPACE RIGHT RIGHT ENTER ENTER" \
+  "$started"
+win_close_window
+ends_with_zero "window closed on the tracks page"
+
+start_at_first_screen
+kill -TERM "$korvel_pid"
+ends_with_zero "SIGTERM while waiting for a key"
+
+start_animation
+kill -TERM "$korvel_pid"
+ends_with_zero "SIGTERM during the animation"
+
+start_animation
+kill -INT "$korvel_pid"
+ends_with_zero "SIGINT during the animation"
+
+# Real time polls the clock: a stop signal must still be acted on.
+start_at_first_screen
+win_keys Left Return
+sleep 1
+kill -TERM "$korvel_pid"
+ends_with_zero "SIGTERM in real-time mode"
+
+echo "window faults test passed"
