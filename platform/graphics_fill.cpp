@@ -107,13 +107,15 @@ void FloodFill(int x, int y, int borderColour) {
 
 namespace {
 
-// Half width of the ellipse's row dy (|dy| <= ry), rounded; -1 beyond the top and bottom.
+// Half width of the ellipse's row dy (|dy| <= ry); -1 beyond the top and bottom. The pixel
+// centres inside the ellipse of radii rx + 1/2 and ry + 1/2 are taken, so the extreme rows are
+// short flats as on a real raster display instead of single-pixel nubs, while the ends stay
+// exactly rx and ry from the centre.
 int HalfWidth(int rx, int ry, int dy) {
     dy = std::abs(dy);
     if (dy > ry) return -1;
-    if (ry == 0) return rx;
-    const double t = static_cast<double>(dy) / ry;
-    return static_cast<int>(std::lround(rx * std::sqrt(1.0 - t * t)));
+    const double t = static_cast<double>(dy) / (ry + 0.5);
+    return static_cast<int>(std::floor((rx + 0.5) * std::sqrt(1.0 - t * t)));
 }
 
 }  // namespace
