@@ -58,10 +58,11 @@ void DrawPanel(int x1, int y1, int x2, int y2) {
     FillBar(x1 + 2, y1 + 2, x2 - 2, y2 - 2);
 }
 
-// A sunken black well holding text rows top..bottom from x for cells characters; it takes in
-// the entry fields' erase bars, which reach two pixels left of a cell and one row above it.
+// A sunken black well holding text rows top..bottom from x for cells characters, with clear
+// pixels either side of the text; it takes in the entry fields' erase bars, which reach two
+// pixels left of a cell and one row above it.
 void DrawWell(const ProgramState& state, int x, int top, int bottom, int cells) {
-    const int x1 = x - 4, x2 = x + cells * state.layout.charWidth, y1 = top - 3, y2 = bottom + state.layout.lineHeight + 2;
+    const int x1 = x - 4, x2 = x + cells * state.layout.charWidth + 2, y1 = top - 3, y2 = bottom + state.layout.lineHeight + 2;
     SetFillSolid(kBlack);
     FillBar(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
     SetColour(kDarkGrey);
