@@ -2,6 +2,7 @@
 // sanitizer report or a hang, and leaves its state within the limits its commands keep.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "fuzz/in_process_run.h"
@@ -31,8 +32,18 @@ HeadlessOptions InstantFrom(const uint8_t* bytes) {
 void CheckEnd(int status) { fuzz::CheckProgramInvariants(gProgram, status); }
 
 // The longest token is 9 characters; a space follows each.
-constexpr std::size_t kMaxKeys = 4096;
+constexpr std::size_t kMaxKeys = 1024;
 char script[kMaxKeys * 10 + 1];
+// An animation takes 60 steps per simulated second: past this much waiting in one input the
+// waits become WAIT:0, so that a long input is not mistaken for a hang.
+constexpr double kWaitBudgetSeconds = 20;
+
+const char* TokenOf(uint8_t byte, double& waitLeft) {
+    const char* token = kKeyTokens[byte % kKeyTokenCount];
+    if (std::strncmp(token, "WAIT:", 5) != 0) return token;
+    waitLeft -= std::strtod(token + 5, nullptr);
+    return waitLeft >= 0 ? token : "WAIT:0";
+}
 
 }  // namespace
 
@@ -40,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < kInstantBytes) return 0;
     const HeadlessOptions options = InstantFrom(data);
     std::size_t used = 0;
+    double waitLeft = kWaitBudgetSeconds;
     for (std::size_t i = kInstantBytes; i < size && i - kInstantBytes < kMaxKeys; ++i) {
-        const char* token = kKeyTokens[data[i] % kKeyTokenCount];
+        const char* token = TokenOf(data[i], waitLeft);
         const std::size_t length = std::strlen(token);
         std::memcpy(script + used, token, length);
         used += length;

@@ -51,3 +51,18 @@ write(pictures, "one_record_short", shipped[:len(shipped) - 128])
 damaged = bytearray(shipped)
 damaged[2 * 19 + 0] ^= 0x40  # View block: the picture offset
 write(pictures, "view_offset_moved", bytes(damaged))
+
+
+def with_words(name, words):
+    """The shipped file with layout words (numbered from 1) set: files the loader takes, whose
+    text style, line counts and item positions are odd."""
+    data = bytearray(shipped)
+    for number, value in words.items():
+        data[2 * number - 2:2 * number] = (value & 0xFFFF).to_bytes(2, "little")
+    write(pictures, name, bytes(data))
+
+
+with_words("view_many_items", {20: 1000})
+with_words("text_shift_extremes", {1: 30000, 24: -30000, 13: 32767, 27: -32768})
+with_words("triplex_font_stretched", {2: 1, 3: 100, 4: 1, 5: 100, 6: 1})
+with_words("small_font_shrunk", {2: 2, 3: 1, 4: 100, 5: -7, 6: 0})

@@ -11,9 +11,11 @@ targets=${FUZZ_TARGETS:-"key_stream picture_file"}
 build=build-fuzz
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
 
 CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_FUZZ=ON \
-    -DKORVEL_SANITIZE=ON -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF >/dev/null
+    -DKORVEL_SANITIZE=ON -DKORVEL_WERROR=$werror -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" -j "$jobs" --target korvel_dta $(printf '%s_fuzzer ' $targets)
 
