@@ -32,16 +32,13 @@ namespace {
 std::jmp_buf programEnded;
 void JumpBack(int) { std::longjmp(programEnded, 1); }
 
-// The menu picture file is built beside the tools, in the build folder's top.
+// The menu picture file the build drew.
 const char* MenuPictureFilePath() {
-    static std::string path;
-    if (path.empty()) {
-        path = KORVEL_POSITIONS_PATH;
-        path = path.substr(0, path.rfind('/') + 1) + kMenuPictureFileName;
-        if (access(path.c_str(), R_OK) != 0)
-            std::fprintf(stderr, "note: %s is missing (build korvel_dta); running without it\n", path.c_str());
-    }
-    return path.c_str();
+    static bool checked = false;
+    if (!checked && access(KORVEL_DTA_PATH, R_OK) != 0)
+        std::fprintf(stderr, "note: %s is missing; running without it\n", KORVEL_DTA_PATH);
+    checked = true;
+    return KORVEL_DTA_PATH;
 }
 
 // Runs the program from its first step until the keys run out at a key wait.
@@ -69,16 +66,8 @@ void StartOnce() {
 
 // What one step of the animation does between two looks at the keyboard.
 void AnimationPass(ProgramState& state) {
-    ObservationInstant& t = state.instant;
-    ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, state.ephemeris);
-    for (int pass = 0; pass < 4; ++pass) {
-        ProjectMoons(state, state.view.centreX, state.view.centreY);
-        DrawMoons(state);
-    }
-    FormatTimeText(t, state.texts);
-    FormatDateText(t, state.texts);
-    RefreshPanel(state, 0);
-    AdvanceInstant(t, 1, 0, 0);
+    DrawAnimationPass(state);
+    AdvanceInstant(state.instant, 1, 0, 0);
 }
 
 // range(0): 1 with trails (markers not erased).

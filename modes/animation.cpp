@@ -62,22 +62,26 @@ uint8_t EditIncrement(ProgramState& state, uint8_t key, uint16_t& hours, uint16_
 // the screen, and the step is taken only when the animation goes on, so a stop at a transit
 // leaves the instant that is shown.
 void RunAnimation(ProgramState& state, uint16_t hours, uint16_t minutes, uint16_t seconds) {
-    ObservationInstant& t = state.instant;
     for (;;) {
-        ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, state.ephemeris);
-        for (int pass = 0; pass < 4; ++pass) {
-            ProjectMoons(state, state.view.centreX, state.view.centreY);
-            DrawMoons(state);
-        }
-        FormatTimeText(t, state.texts);
-        FormatDateText(t, state.texts);
-        RefreshPanel(state, 0);
+        DrawAnimationPass(state);
         if (KeyWaiting()) return;
-        AdvanceInstant(t, hours, minutes, seconds);
+        AdvanceInstant(state.instant, hours, minutes, seconds);
     }
 }
 
 }  // namespace
+
+void DrawAnimationPass(ProgramState& state) {
+    const ObservationInstant& t = state.instant;
+    ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, state.ephemeris);
+    for (int pass = 0; pass < 4; ++pass) {
+        ProjectMoons(state, state.view.centreX, state.view.centreY);
+        DrawMoons(state);
+    }
+    FormatTimeText(t, state.texts);
+    FormatDateText(t, state.texts);
+    RefreshPanel(state, 0);
+}
 
 void AdvanceInstant(ObservationInstant& instant, uint16_t incrementHours,
                     uint16_t incrementMinutes, uint16_t incrementSeconds) {
