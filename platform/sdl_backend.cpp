@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/graphics.h"
 #include "platform/sdl_keys.h"
@@ -24,19 +25,10 @@ constexpr int kIdleWaitMs = 100;
 
 struct Window {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* page = nullptr;    // 640 x 350, RGB, streaming
-    SDL_Texture* scaled = nullptr;  // the page enlarged by a whole factor, nearest neighbour
-    int scaledFactor = 0;
-    bool targetsSupported = false;
-    int maxTextureSize = 0;
-    bool mustPresent = true;
-    int shownPage = -1;
     Uint64 nextFrame = 0;
 };
 
 Window gWindow;
-uint8_t gShownPixels[kScreenWidth * kScreenHeight];
 
 // A BIOS-sized type-ahead buffer; a key that does not fit is dropped, as there.
 constexpr int kKeyQueueSize = 64;
@@ -60,8 +52,12 @@ constexpr int kBeepMs = 100;
 constexpr int kMaxAudioFrequency = 192000;
 int16_t gBeepSamples[kMaxAudioFrequency * kBeepMs / 1000];
 
+// The monotonic clock itself: scaling SDL's performance counter to nanoseconds would overflow
+// 64 bits after a few hours of uptime.
 Uint64 NowNanos() {
-    return SDL_GetPerformanceCounter() * 1000000000ull / SDL_GetPerformanceFrequency();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<Uint64>(now.tv_sec) * 1000000000ull + static_cast<Uint64>(now.tv_nsec);
 }
 
 void OnStopSignal(int) {
@@ -88,7 +84,7 @@ uint8_t PopKeyByte() {
 void ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(gWindow.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(gWindow.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    gWindow.mustPresent = true;
+    SdlRequestFullRedraw();
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
@@ -117,35 +113,13 @@ void HandleTextInput(const SDL_TextInputEvent& text) {
     }
 }
 
-void DestroyTextures() {
-    if (gWindow.scaled != nullptr) {
-        SDL_DestroyTexture(gWindow.scaled);
-        gWindow.scaled = nullptr;
-        gWindow.scaledFactor = 0;
-    }
-    if (gWindow.page != nullptr) {
-        SDL_DestroyTexture(gWindow.page);
-        gWindow.page = nullptr;
-    }
-}
-
-bool CreatePageTexture() {
-    gWindow.page = SDL_CreateTexture(gWindow.renderer, SDL_PIXELFORMAT_RGB888,
-                                     SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    if (gWindow.page == nullptr) {
-        return false;
-    }
-    SDL_SetTextureScaleMode(gWindow.page, SDL_ScaleModeNearest);
-    return true;
-}
-
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-            gWindow.mustPresent = true;
+            SdlRequestFullRedraw();
             break;
         default:
             break;
@@ -165,14 +139,6 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window);
             break;
-        case SDL_RENDER_DEVICE_RESET:
-            DestroyTextures();
-            CreatePageTexture();
-            gWindow.mustPresent = true;
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-            gWindow.mustPresent = true;
-            break;
         default:
             break;
     }
@@ -182,82 +148,6 @@ void CheckStopSignal() {
     if (gStopRequested != 0) {
         PlatformExit(0);
     }
-}
-
-void UploadVisiblePage() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(gWindow.page, nullptr, &pixels, &pitch) != 0) {
-        return;
-    }
-    const uint8_t* source = VisiblePagePixels();
-    for (int y = 0; y < kScreenHeight; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* indices = source + y * kScreenWidth;
-        for (int x = 0; x < kScreenWidth; ++x) {
-            row[x] = kPalette[indices[x] & 15];
-        }
-    }
-    SDL_UnlockTexture(gWindow.page);
-}
-
-// The page enlarged by the whole factor, or the page itself when targets are unavailable.
-SDL_Texture* ScaledPage(int factor) {
-    if (!gWindow.targetsSupported) {
-        return gWindow.page;
-    }
-    if (gWindow.maxTextureSize > 0) {
-        factor = std::max(1, std::min(factor, gWindow.maxTextureSize / kScreenWidth));
-    }
-    if (gWindow.scaled == nullptr || gWindow.scaledFactor != factor) {
-        if (gWindow.scaled != nullptr) {
-            SDL_DestroyTexture(gWindow.scaled);
-        }
-        gWindow.scaled = SDL_CreateTexture(gWindow.renderer, SDL_PIXELFORMAT_RGB888,
-                                           SDL_TEXTUREACCESS_TARGET, kScreenWidth * factor,
-                                           kScreenHeight * factor);
-        gWindow.scaledFactor = factor;
-        if (gWindow.scaled == nullptr) {
-            gWindow.targetsSupported = false;
-            return gWindow.page;
-        }
-        SDL_SetTextureScaleMode(gWindow.scaled, SDL_ScaleModeLinear);
-    }
-    SDL_SetRenderTarget(gWindow.renderer, gWindow.scaled);
-    SDL_RenderCopy(gWindow.renderer, gWindow.page, nullptr, nullptr);
-    SDL_SetRenderTarget(gWindow.renderer, nullptr);
-    return gWindow.scaled;
-}
-
-// Draws the visible page into the renderer's back buffer, letterboxed; no present.
-void RenderVisiblePage() {
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(gWindow.renderer, &outputWidth, &outputHeight);
-    const PresentGeometry geometry = ComputePresentGeometry(outputWidth, outputHeight);
-    UploadVisiblePage();
-    SDL_Texture* source = ScaledPage(geometry.factor);
-    SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(gWindow.renderer);
-    const SDL_Rect destination{geometry.x, geometry.y, geometry.width, geometry.height};
-    SDL_RenderCopy(gWindow.renderer, source, nullptr, &destination);
-}
-
-// Shows the visible page when it differs from what the window shows, or the window needs it.
-void PresentIfChanged() {
-    if (!SurfaceIsOpen()) {
-        return;
-    }
-    const uint8_t* pixels = VisiblePagePixels();
-    const bool changed = VisualPage() != gWindow.shownPage ||
-                         std::memcmp(pixels, gShownPixels, sizeof gShownPixels) != 0;
-    if (!changed && !gWindow.mustPresent) {
-        return;
-    }
-    std::memcpy(gShownPixels, pixels, sizeof gShownPixels);
-    gWindow.shownPage = VisualPage();
-    gWindow.mustPresent = false;
-    RenderVisiblePage();
-    SDL_RenderPresent(gWindow.renderer);
 }
 
 // Handles events until the deadline or until a key is queued.
@@ -328,42 +218,22 @@ bool OpenWindow(char* error, std::size_t errorSize) {
         return false;
     }
     SDL_SetWindowMinimumSize(gWindow.window, 320, 240);
-    // No vsync: the backend paces itself, and a present blocking for a frame would halve the
-    // animation's rate.
-    gWindow.renderer = SDL_CreateRenderer(gWindow.window, -1, 0);
-    if (gWindow.renderer == nullptr || !CreatePageTexture()) {
+    // X11 takes the frame straight from shared memory, changed rows only; routing it through
+    // a texture instead costs a software OpenGL a whole frame of work for each row changed.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (SDL_GetWindowSurface(gWindow.window) == nullptr) {
         std::snprintf(error, errorSize, "cannot draw in the window: %s", SDL_GetError());
+        SDL_DestroyWindow(gWindow.window);
+        gWindow.window = nullptr;
         return false;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(gWindow.renderer, &info);
-    gWindow.targetsSupported = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    gWindow.maxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+    SdlPresentationOpen(gWindow.window);
     return true;
 }
 
 }  // namespace
-
-PresentGeometry ComputePresentGeometry(int outputWidth, int outputHeight) {
-    PresentGeometry geometry{};
-    if (outputWidth <= 0 || outputHeight <= 0) {
-        geometry.factor = 1;
-        return geometry;
-    }
-    // Widths and heights in 64-bit so a huge output cannot overflow the products.
-    if (static_cast<int64_t>(outputWidth) * 3 > static_cast<int64_t>(outputHeight) * 4) {
-        geometry.height = outputHeight;
-        geometry.width = static_cast<int>(static_cast<int64_t>(outputHeight) * 4 / 3);
-    } else {
-        geometry.width = outputWidth;
-        geometry.height = static_cast<int>(static_cast<int64_t>(outputWidth) * 3 / 4);
-    }
-    geometry.x = (outputWidth - geometry.width) / 2;
-    geometry.y = (outputHeight - geometry.height) / 2;
-    geometry.factor = std::max(1, std::min(geometry.width / kScreenWidth,
-                                           geometry.height / kScreenHeight));
-    return geometry;
-}
 
 void InitialWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {
     int w = std::min(kMaxWindowWidth, desktopWidth);
@@ -435,7 +305,7 @@ uint8_t ReadKeyByte() {
         if (gKeyCount > 0) {
             return PopKeyByte();
         }
-        PresentIfChanged();
+        SdlPresentIfChanged();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
             HandleEvent(event);
@@ -455,7 +325,7 @@ bool KeyWaiting() {
     }
     WaitForEvents(gWindow.nextFrame);
     gWindow.nextFrame += kFrameNanos;
-    PresentIfChanged();
+    SdlPresentIfChanged();
     SdlPumpEvents();
     return gKeyCount > 0;
 }
@@ -488,13 +358,8 @@ void Beep() {
 }
 
 void ClearTextScreen() {
-    if (gWindow.renderer == nullptr) {
-        return;
-    }
     // A window has no text screen: clearing it means showing an empty window.
-    SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(gWindow.renderer);
-    SDL_RenderPresent(gWindow.renderer);
+    SdlShowBlack();
 }
 
 void PlatformExit(int status) {
@@ -502,10 +367,7 @@ void PlatformExit(int status) {
         SDL_CloseAudioDevice(gAudio.device);
         gAudio.device = 0;
     }
-    DestroyTextures();
-    if (gWindow.renderer != nullptr) {
-        SDL_DestroyRenderer(gWindow.renderer);
-    }
+    SdlPresentationClose();
     if (gWindow.window != nullptr) {
         SDL_DestroyWindow(gWindow.window);
     }
@@ -513,19 +375,4 @@ void PlatformExit(int status) {
     SDL_Quit();
     std::fflush(stdout);
     std::exit(status);
-}
-
-// For the tests: draws the page as the window would show it and reads it back, without
-// presenting. Returns false when the window is not open or the output does not fit.
-bool SdlReadBackWindow(uint32_t* pixels, int capacity, int& width, int& height) {
-    if (gWindow.renderer == nullptr || !SurfaceIsOpen()) {
-        return false;
-    }
-    SDL_GetRendererOutputSize(gWindow.renderer, &width, &height);
-    if (width * height > capacity) {
-        return false;
-    }
-    RenderVisiblePage();
-    return SDL_RenderReadPixels(gWindow.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels,
-                                width * 4) == 0;
 }

@@ -42,7 +42,16 @@ void InitialWindowSize(int desktopWidth, int desktopHeight, int& width, int& hei
 // the window is closed or a stop signal arrived.
 void SdlPumpEvents();
 
-// For the tests: draws the visible page as the window shows it and reads the window's pixels
-// back (0xRRGGBB, row by row) without presenting. False when no window is open or it is larger
-// than capacity pixels.
+struct SDL_Window;
+void SdlPresentationOpen(SDL_Window* window);
+void SdlPresentationClose();
+// The next present draws everything again (the window was exposed, resized or switched).
+void SdlRequestFullRedraw();
+// Shows the visible page where it differs from what the window shows.
+void SdlPresentIfChanged();
+// Shows an empty window.
+void SdlShowBlack();
+
+// For the tests: shows what changed of the visible page and reads the window's picture back
+// (0xRRGGBB, row by row). False when no window is open or it is larger than capacity pixels.
 bool SdlReadBackWindow(uint32_t* pixels, int capacity, int& width, int& height);

@@ -175,6 +175,48 @@ TEST_F(SdlWindowTest, KeyWaitingConsumesNothing) {
     EXPECT_FALSE(KeyWaiting());
 }
 
+TEST_F(SdlWindowTest, KeyWaitingIsPacedToTheDisplayAndReturnsPromptly) {
+    // Thirty polls without a key are thirty frames: about half a second, never a spin that
+    // would run an animation unwatchably fast, and never a stall. The bounds are wide so a
+    // loaded machine cannot fail them.
+    const Uint64 start = SDL_GetTicks64();
+    for (int i = 0; i < 30; ++i) {
+        PutPixel(i, 0, i % 16);  // a change to show each time
+        ASSERT_FALSE(KeyWaiting());
+    }
+    const Uint64 elapsed = SDL_GetTicks64() - start;
+    EXPECT_GE(elapsed, 400u);
+    EXPECT_LE(elapsed, 5000u);
+}
+
+TEST_F(SdlWindowTest, AKeyAlreadyWaitingIsReportedAtOnce) {
+    PushKeyDown(SDLK_RETURN, KMOD_NONE);
+    const Uint64 start = SDL_GetTicks64();
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(KeyWaiting());
+    }
+    EXPECT_LT(SDL_GetTicks64() - start, 400u);
+    EXPECT_EQ(ReadKeyByte(), 13);
+}
+
+TEST_F(SdlWindowTest, ShowsTheChangedRowsOfAPageAlreadyShown) {
+    // Only changed rows are drawn again: a later change must still reach the window.
+    SetVisualPage(0);
+    SetActivePage(0);
+    ClearDevice();
+    static std::vector<uint32_t> pixels(4096 * 4096);
+    int width = 0, height = 0;
+    ASSERT_TRUE(SdlReadBackWindow(pixels.data(), static_cast<int>(pixels.size()), width, height));
+    SetFillSolid(kLightRed);
+    FillBar(300, 200, 339, 219);
+    KeyWaiting();  // shows what changed
+    const PresentGeometry g = ComputePresentGeometry(width, height);
+    const int x = g.x + (320 * g.width + g.width / 2) / kScreenWidth;
+    const int y = g.y + (210 * g.height + g.height / 2) / kScreenHeight;
+    ASSERT_TRUE(SdlReadBackWindow(pixels.data(), static_cast<int>(pixels.size()), width, height));
+    EXPECT_EQ(pixels[static_cast<std::size_t>(y) * width + x], kPalette[kLightRed]);
+}
+
 TEST_F(SdlWindowTest, AFullQueueDropsWholeKeysAndNeverSplitsAnExtendedOne) {
     // 40 Up presses need 80 bytes: only whole ones that fit are kept.
     for (int i = 0; i < 40; ++i) {
