@@ -47,8 +47,8 @@ bool PrepareFrame(SDL_Surface* target) {
                                         std::min(target->h, kMaxPictureSide));
     p.geometry.x = (target->w - p.geometry.width) / 2;
     p.geometry.y = (target->h - p.geometry.height) / 2;
-    BuildAxisSamples(kScreenWidth, p.geometry.factor, p.geometry.width, gColumns);
-    BuildAxisSamples(kScreenHeight, p.geometry.factor, p.geometry.height, gRows);
+    BuildAxisSamples(kScreenWidth, p.geometry.factorX, p.geometry.width, gColumns);
+    BuildAxisSamples(kScreenHeight, p.geometry.factorY, p.geometry.height, gRows);
     p.fullRedraw = true;
     return true;
 }
@@ -122,7 +122,7 @@ void SendRects(SDL_Surface* target, int count, bool all) {
 PresentGeometry ComputePresentGeometry(int outputWidth, int outputHeight) {
     PresentGeometry geometry{};
     if (outputWidth <= 0 || outputHeight <= 0) {
-        geometry.factor = 1;
+        geometry.factorX = geometry.factorY = 1;
         return geometry;
     }
     // Widths and heights in 64-bit so a huge output cannot overflow the products.
@@ -135,8 +135,8 @@ PresentGeometry ComputePresentGeometry(int outputWidth, int outputHeight) {
     }
     geometry.x = (outputWidth - geometry.width) / 2;
     geometry.y = (outputHeight - geometry.height) / 2;
-    geometry.factor = std::max(1, std::min(geometry.width / kScreenWidth,
-                                           geometry.height / kScreenHeight));
+    geometry.factorX = std::max(1, (geometry.width + kScreenWidth - 1) / kScreenWidth);
+    geometry.factorY = std::max(1, (geometry.height + kScreenHeight - 1) / kScreenHeight);
     return geometry;
 }
 

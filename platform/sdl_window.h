@@ -25,10 +25,13 @@ bool ParseClockStart(const char* text, int64_t& unixSeconds);
 ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds);
 
 // Where the page goes in a window of the given size: the largest 4:3 rectangle, centred, and
-// the whole factor by which the page is enlarged before the last, smoothed step.
+// the whole factors by which the page is enlarged, nearest neighbour, before the last, smoothed
+// step to that rectangle. Each factor is the smallest that reaches the rectangle's side: then a
+// page pixel's centre always shows its own colour and the smoothing never spreads wider than
+// one pixel of the window, the sharpest picture a smoothed stretch can give.
 struct PresentGeometry {
     int x, y, width, height;  // destination rectangle
-    int factor;               // integer scaling, at least 1
+    int factorX, factorY;     // integer scaling, at least 1
 };
 PresentGeometry ComputePresentGeometry(int outputWidth, int outputHeight);
 

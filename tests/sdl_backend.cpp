@@ -12,21 +12,21 @@
 
 namespace {
 
-TEST(SdlGeometry, KeepsTheFourToThreeShapeAndEnlargesByAWholeFactor) {
+TEST(SdlGeometry, KeepsTheFourToThreeShapeAndEnlargesByWholeFactorsFirst) {
     struct Case {
         const char* what;
         int outputWidth, outputHeight;
         PresentGeometry expected;
     };
     const Case cases[] = {
-        {"the opening size", 1280, 960, {0, 0, 1280, 960, 2}},
-        {"a wide window gets bars left and right", 1920, 1080, {240, 0, 1440, 1080, 2}},
-        {"a tall window gets bars above and below", 800, 1000, {0, 200, 800, 600, 1}},
-        {"the logical size itself", 640, 480, {0, 0, 640, 480, 1}},
-        {"smaller than the page still shows it, once", 320, 240, {0, 0, 320, 240, 1}},
-        {"a 4K screen", 3840, 2160, {480, 0, 2880, 2160, 4}},
-        {"an odd size centres by truncation", 1001, 751, {0, 0, 1001, 750, 1}},
-        {"an empty window", 0, 0, {0, 0, 0, 0, 1}},
+        {"the opening size: twice across, three times down", 1280, 960, {0, 0, 1280, 960, 2, 3}},
+        {"a wide window gets bars left and right", 1920, 1080, {240, 0, 1440, 1080, 3, 4}},
+        {"a tall window gets bars above and below", 800, 1000, {0, 200, 800, 600, 2, 2}},
+        {"the logical size itself", 640, 480, {0, 0, 640, 480, 1, 2}},
+        {"smaller than the page still shows it, once", 320, 240, {0, 0, 320, 240, 1, 1}},
+        {"a 4K screen", 3840, 2160, {480, 0, 2880, 2160, 5, 7}},
+        {"an odd size centres by truncation", 1001, 751, {0, 0, 1001, 750, 2, 3}},
+        {"an empty window", 0, 0, {0, 0, 0, 0, 1, 1}},
     };
     for (const Case& c : cases) {
         const PresentGeometry g = ComputePresentGeometry(c.outputWidth, c.outputHeight);
@@ -34,9 +34,12 @@ TEST(SdlGeometry, KeepsTheFourToThreeShapeAndEnlargesByAWholeFactor) {
         EXPECT_EQ(g.y, c.expected.y) << c.what;
         EXPECT_EQ(g.width, c.expected.width) << c.what;
         EXPECT_EQ(g.height, c.expected.height) << c.what;
-        EXPECT_EQ(g.factor, c.expected.factor) << c.what;
-        // The enlarged page never exceeds the destination, so the last step only smooths.
-        EXPECT_LE(g.factor * kScreenWidth, std::max(g.width, kScreenWidth)) << c.what;
+        EXPECT_EQ(g.factorX, c.expected.factorX) << c.what;
+        EXPECT_EQ(g.factorY, c.expected.factorY) << c.what;
+        // The enlarged page reaches the picture, so the last step never enlarges by more
+        // than one pixel's worth.
+        EXPECT_GE(g.factorX * kScreenWidth, g.width) << c.what;
+        EXPECT_GE(g.factorY * kScreenHeight, g.height) << c.what;
     }
 }
 

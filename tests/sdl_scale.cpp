@@ -51,30 +51,37 @@ TEST(SdlScale, AWholeMultipleIsPureNearestNeighbour) {
     }
 }
 
-TEST(SdlScale, PageRowsStaySharpAndOnlyTheirBordersAreSmoothed) {
-    // 350 rows enlarged twice to 700, then smoothed to 960: every page row keeps output rows
-    // of its own colour alone, and blends happen only where two page rows meet.
-    std::vector<AxisSample> rows(960);
-    BuildAxisSamples(350, 2, 960, rows.data());
-    int pureRows[350] = {};
-    int blended = 0;
-    for (const AxisSample& r : rows) {
-        if (r.weight == 0) {
-            ++pureRows[r.first];
-        } else {
-            ++blended;
+TEST(SdlScale, PagePixelsStaySharpAndOnlyTheirBordersAreSmoothed) {
+    // With the page enlarged by a factor that reaches the picture's side, at most one output
+    // pixel is blended where two page pixels meet; from twice the page's size on, each page
+    // pixel also keeps output pixels of its colour alone, its centre among them.
+    const AxisCase cases[] = {
+        {"height of the opening window", 350, 3, 960},
+        {"width of an 800 x 600 picture", 640, 2, 800},
+        {"height of a 640 x 480 picture", 350, 2, 480},
+        {"width of a 1440 x 1080 picture", 640, 3, 1440},
+        {"height of a 4K picture", 350, 7, 2160},
+        {"width of a 1300 x 975 picture", 640, 3, 1300},
+    };
+    for (const AxisCase& c : cases) {
+        std::vector<AxisSample> samples(c.dest);
+        BuildAxisSamples(c.source, c.factor, c.dest, samples.data());
+        std::vector<int> pure(c.source, 0);
+        int blended = 0;
+        for (const AxisSample& s : samples) {
+            if (s.weight == 0) {
+                ++pure[s.first];
+            } else {
+                ++blended;
+            }
         }
-    }
-    for (int y = 0; y < 350; ++y) {
-        EXPECT_GE(pureRows[y], 1) << "page row " << y << " has no output row of its own";
-    }
-    // With no whole-factor step first, a linear 350 -> 960 stretch blends nearly every row.
-    EXPECT_LT(blended, 960 / 2);
-    // The centre of every page row shows that row unmixed.
-    for (int y = 0; y < 350; ++y) {
-        const AxisSample& centre = rows[(2 * y + 1) * 960 / 700];
-        EXPECT_EQ(centre.weight, 0) << y;
-        EXPECT_EQ(centre.first, y) << y;
+        for (int i = 0; i < c.source && c.dest >= 2 * c.source; ++i) {
+            EXPECT_GE(pure[i], 1) << c.what << ": page pixel " << i << " has no pixel of its own";
+            const AxisSample& centre = samples[(2 * i + 1) * c.dest / (2 * c.source)];
+            EXPECT_EQ(centre.weight, 0) << c.what << ": centre of page pixel " << i;
+            EXPECT_EQ(centre.first, i) << c.what << ": centre of page pixel " << i;
+        }
+        EXPECT_LE(blended, c.source - 1) << c.what;
     }
 }
 

@@ -50,7 +50,7 @@ win_need_x() {
 # Starts a private Xvfb on a free display number of its own choosing and waits until it serves.
 win_start_x() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local i

@@ -36,6 +36,27 @@ keys="SPACE"
 win_expect_clock_reading "first screen" "$clock" "$keys" "$started"
 expected_clock=$(win_clock_plus "$clock" "$clock_offset")
 
+# The picture keeps its 4:3 shape in any window shape, with black bars beside or above it.
+bars_black() {  # the capture's area outside the 4:3 picture holds no colour
+  local size w h aw ah
+  size=$(identify -format '%w %h' "$work/cap.png")
+  w=${size% *}; h=${size#* }
+  if [ $((w * 3)) -gt $((h * 4)) ]; then
+    aw=$((h * 4 / 3)); [ $(((w - aw) / 2)) -gt 0 ] || return 0
+    [ "$(convert "$work/cap.png" -crop "$(((w - aw) / 2))x$h+0+0" +repage -format '%[max]' info:)" = 0 ]
+  else
+    ah=$((w * 3 / 4)); [ $(((h - ah) / 2)) -gt 0 ] || return 0
+    [ "$(convert "$work/cap.png" -crop "${w}x$(((h - ah) / 2))+0+0" +repage -format '%[max]' info:)" = 0 ]
+  fi
+}
+# Sizes from twice the page on, where every page pixel's centre shows its own colour.
+for size in "1920 1080" "1300 1150" "1280 960"; do
+  xdotool windowmove "$window" 0 0
+  xdotool windowsize "$window" ${size% *} ${size#* }
+  check "first screen in a ${size/ /x} window"
+  bars_black || win_fail "the bars around the picture in a ${size/ /x} window are not black"
+done
+
 # 3. Every pull-down in turn, and the Realtime title, which has none.
 win_keys Return;  keys+=" ENTER"; check "Newcalc pull-down"
 win_keys Right;   keys+=" RIGHT"; check "View pull-down"
