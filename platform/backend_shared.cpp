@@ -2,6 +2,8 @@
 // well-known era-based method: exact for any year an int64 can hold a day count of.
 #include "platform/backend_shared.h"
 
+#include "platform/services.h"
+
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
     year -= month <= 2;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
@@ -21,4 +23,27 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day) 
     day = static_cast<unsigned>(dayOfYear - (153 * mp + 2) / 5 + 1);
     month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
     year = yearOfEra + era * 400 + (month <= 2);
+}
+
+ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds) {
+    int64_t days = unixSeconds / 86400;
+    int64_t secondOfDay = unixSeconds % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    int64_t year = 0;
+    unsigned month = 0, day = 0;
+    CivilFromDays(days, year, month, day);
+    ClockReading reading{};
+    reading.year = static_cast<uint16_t>(year);
+    reading.month = static_cast<uint16_t>(month);
+    reading.day = static_cast<uint16_t>(day);
+    // 1970-01-01 was a Thursday.
+    reading.dayOfWeek = static_cast<uint16_t>(((days % 7) + 7 + 4) % 7);
+    reading.hour = static_cast<uint16_t>(secondOfDay / 3600);
+    reading.minute = static_cast<uint16_t>(secondOfDay / 60 % 60);
+    reading.second = static_cast<uint16_t>(secondOfDay % 60);
+    reading.hundredths = static_cast<uint16_t>(nanoseconds / 10000000);
+    return reading;
 }

@@ -300,22 +300,7 @@ ClockReading ReadClock() {
     machine.elapsed += kClockStepMicros;
     const int64_t now = machine.startMicros + machine.elapsed;
     const int64_t micros = ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
-    const int64_t seconds = (now - micros) / kMicrosPerSecond;
-    const int64_t secondOfDay = ((seconds % 86400) + 86400) % 86400;
-    const int64_t days = (seconds - secondOfDay) / 86400;
-    int64_t year = 0;
-    unsigned month = 1, day = 1;
-    CivilFromDays(days, year, month, day);
-    ClockReading reading{};
-    reading.year = static_cast<uint16_t>(year);
-    reading.month = static_cast<uint16_t>(month);
-    reading.day = static_cast<uint16_t>(day);
-    reading.dayOfWeek = static_cast<uint16_t>(((days % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
-    reading.hour = static_cast<uint16_t>(secondOfDay / 3600);
-    reading.minute = static_cast<uint16_t>(secondOfDay / 60 % 60);
-    reading.second = static_cast<uint16_t>(secondOfDay % 60);
-    reading.hundredths = static_cast<uint16_t>(micros / 10000);
-    return reading;
+    return ClockReadingAt((now - micros) / kMicrosPerSecond, micros * 1000);
 }
 
 void PlatformExit(int status) {

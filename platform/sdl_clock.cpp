@@ -75,29 +75,6 @@ bool ParseClockStart(const char* text, int64_t& unixSeconds) {
     return true;
 }
 
-ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds) {
-    int64_t days = unixSeconds / 86400;
-    int64_t secondOfDay = unixSeconds % 86400;
-    if (secondOfDay < 0) {
-        secondOfDay += 86400;
-        --days;
-    }
-    int64_t year = 0;
-    unsigned month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
-    ClockReading reading{};
-    reading.year = static_cast<uint16_t>(year);
-    reading.month = static_cast<uint16_t>(month);
-    reading.day = static_cast<uint16_t>(day);
-    // 1970-01-01 was a Thursday.
-    reading.dayOfWeek = static_cast<uint16_t>(((days % 7) + 7 + 4) % 7);
-    reading.hour = static_cast<uint16_t>(secondOfDay / 3600);
-    reading.minute = static_cast<uint16_t>(secondOfDay / 60 % 60);
-    reading.second = static_cast<uint16_t>(secondOfDay % 60);
-    reading.hundredths = static_cast<uint16_t>(nanoseconds / 10000000);
-    return reading;
-}
-
 bool SdlConfigureClockFromEnvironment(char* error, std::size_t errorSize) {
     const char* text = std::getenv("KORVEL_CLOCK");
     if (text == nullptr) {

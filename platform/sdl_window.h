@@ -21,9 +21,6 @@ bool SdlInit(char* error, std::size_t errorSize);
 // is not exactly that shape or not a real date and time.
 bool ParseClockStart(const char* text, int64_t& unixSeconds);
 
-// The clock's reading for an instant given as seconds and nanoseconds since 1970-01-01 UT.
-ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds);
-
 // Where the page goes in a window of the given size: the largest 4:3 rectangle, centred, and
 // the whole factors by which the page is enlarged, nearest neighbour, before the last, smoothed
 // step to that rectangle. Each factor is the smallest that reaches the rectangle's side: then a

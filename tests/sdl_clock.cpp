@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/backend_shared.h"
 #include "platform/sdl_window.h"
 
 namespace {
