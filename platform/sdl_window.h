@@ -6,9 +6,9 @@
 
 #include "platform/services.h"
 
-// Reads the testing aid KORVEL_CLOCK ("DD/MM/YYYY HH:MM:SS", UT): when set, the clock starts at
-// that instant and runs on in real time. Returns false with a one-line reason when malformed.
-bool SdlConfigureClockFromEnvironment(char* error, std::size_t errorSize);
+// Starts the clock at an instant (seconds since 1970-01-01 00:00:00 UT), from where it runs on in
+// real time: the testing aid KORVEL_CLOCK.
+void SdlSetClockStart(int64_t unixSeconds);
 
 // Opens the window (hidden behind nothing else: the program draws into it at once), the key
 // queue, the signal handlers and, when there is one, the audio device. Returns false with a
@@ -16,10 +16,6 @@ bool SdlConfigureClockFromEnvironment(char* error, std::size_t errorSize);
 bool SdlInit(char* error, std::size_t errorSize);
 
 // --- pure helpers, exposed for the tests ---
-
-// Parses "DD/MM/YYYY HH:MM:SS" into seconds since 1970-01-01 00:00:00 UT; false when the text
-// is not exactly that shape or not a real date and time.
-bool ParseClockStart(const char* text, int64_t& unixSeconds);
 
 // Where the page goes in a window of the given size: the largest 4:3 rectangle, centred, and
 // the whole factors by which the page is enlarged, nearest neighbour, before the last, smoothed

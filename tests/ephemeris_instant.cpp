@@ -245,3 +245,56 @@ TEST(ephemeris_calendar, ValidDatesAndLeapYears) {
 }
 
 }  // namespace
+
+TEST(ephemeris_parse_instant, ReadsTheProgramsOwnFormOfAnInstant) {
+    struct Case {
+        const char* what;
+        const char* text;
+        ObservationInstant expected;  // day, month, year, hour, minute, second
+    };
+    const Case cases[] = {
+        {"an ordinary instant", "15/06/1995 21:30:00", {15, 6, 1995, 21, 30, 0}},
+        {"a leap day", "29/02/2000 12:00:00", {29, 2, 2000, 12, 0, 0}},
+        {"the last second of a year", "31/12/1999 23:59:59", {31, 12, 1999, 23, 59, 59}},
+        {"a year with leading zeros", "04/10/0999 00:00:01", {4, 10, 999, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        ObservationInstant t;
+        ASSERT_TRUE(ParseInstant(c.text, t)) << c.what;
+        EXPECT_EQ(t.day, c.expected.day) << c.what;
+        EXPECT_EQ(t.month, c.expected.month) << c.what;
+        EXPECT_EQ(t.year, c.expected.year) << c.what;
+        EXPECT_EQ(t.hour, c.expected.hour) << c.what;
+        EXPECT_EQ(t.minute, c.expected.minute) << c.what;
+        EXPECT_EQ(t.second, c.expected.second) << c.what;
+    }
+}
+
+TEST(ephemeris_parse_instant, RefusesEverythingElseAndLeavesTheInstant) {
+    const char* bad[] = {
+        "",
+        "1/1/2000 00:00:00",     // digits missing
+        "01/01/2000 00:00",      // no seconds
+        "01/01/2000 00:00:00 ",  // trailing blank
+        " 1/01/2000 00:00:00",   // a blank for a digit
+        "+1/01/2000 00:00:00",
+        "01-01-2000 00:00:00",   // wrong separators
+        "01/01/2000T00:00:00",
+        "0a/01/2000 00:00:00",
+        "00/01/2000 00:00:00",   // day 0
+        "32/01/2000 00:00:00",
+        "29/02/1900 00:00:00",   // 1900 was not a leap year
+        "31/04/2021 00:00:00",
+        "01/13/2021 00:00:00",
+        "01/00/2021 00:00:00",
+        "01/01/2000 24:00:00",
+        "01/01/2000 00:60:00",
+        "01/01/2000 00:00:60",
+    };
+    for (const char* text : bad) {
+        ObservationInstant t{7, 8, 2009, 10, 11, 12};
+        EXPECT_FALSE(ParseInstant(text, t)) << '"' << text << '"';
+        EXPECT_EQ(t.day, 7) << text;
+        EXPECT_EQ(t.second, 12) << text;
+    }
+}

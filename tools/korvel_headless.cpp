@@ -57,15 +57,9 @@ void PrintState(int status) {
 }
 
 bool ParseClock(const char* text, HeadlessOptions& options) {
-    unsigned day, month, year, hour, minute, second;
-    char end;
-    if (std::sscanf(text, "%2u/%2u/%4u %2u:%2u:%2u%c", &day, &month, &year, &hour, &minute, &second, &end) != 6)
-        return false;
-    if (std::strlen(text) != 19 || !IsValidDate(day, month, year) || hour > 23 || minute > 59 || second > 59)
-        return false;
-    options = HeadlessOptions{static_cast<uint16_t>(day),  static_cast<uint16_t>(month),
-                              static_cast<uint16_t>(year), static_cast<uint16_t>(hour),
-                              static_cast<uint16_t>(minute), static_cast<uint16_t>(second)};
+    ObservationInstant t;
+    if (!ParseInstant(text, t)) return false;
+    options = HeadlessOptions{t.day, t.month, t.year, t.hour, t.minute, t.second};
     return true;
 }
 

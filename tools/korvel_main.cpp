@@ -1,7 +1,10 @@
 // korvel: the program in a window.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "ephemeris/instant.h"
+#include "platform/backend_shared.h"
 #include "platform/sdl_window.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
@@ -51,11 +54,17 @@ int main(int argc, char** argv) {
                      argv[firstKnown ? 2 : 1]);
         return 2;
     }
-    char error[256] = {};
-    if (!SdlConfigureClockFromEnvironment(error, sizeof error)) {
-        std::fprintf(stderr, "korvel: %s\n", error);
-        return 2;
+    if (const char* start = std::getenv("KORVEL_CLOCK")) {
+        ObservationInstant instant;
+        if (!ParseInstant(start, instant)) {
+            std::fprintf(stderr, "korvel: KORVEL_CLOCK \"%.40s\" is not a date and time \"DD/MM/YYYY HH:MM:SS\"\n",
+                         start);
+            return 2;
+        }
+        SdlSetClockStart(DaysFromCivil(instant.year, instant.month, instant.day) * 86400 +
+                         instant.hour * 3600 + instant.minute * 60 + instant.second);
     }
+    char error[256] = {};
     if (!SdlInit(error, sizeof error)) {
         std::fprintf(stderr, "korvel: %s\n", error);
         return 1;
