@@ -179,14 +179,8 @@ TEST(Startup, TheExecutablesFolderHoldsTheFile) {
     // Started from an empty folder without --data, the file beside the executable is found.
     const std::string command = std::string("cd ") + ::testing::TempDir() + " && " + KORVEL_HEADLESS_PATH +
                                 " --state --keys 'SPACE ENTER' 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    pclose(pipe);
-    EXPECT_NE(output.find("\"pullDownOpen\":true"), std::string::npos) << output;
+    const CommandRun run = RunCommand(command);
+    EXPECT_NE(run.output.find("\"pullDownOpen\":true"), std::string::npos) << run.output;
 }
 
 TEST(HeadlessTool, BadArgumentsGiveOneLineAndStatusTwo) {
@@ -194,25 +188,16 @@ TEST(HeadlessTool, BadArgumentsGiveOneLineAndStatusTwo) {
                            "--bogus", "--keys 'NOT-A-KEY'", "--shot", "--data x --no-data"};
     for (const char* args : cases) {
         const std::string command = std::string(KORVEL_HEADLESS_PATH) + " " + args + " 2>&1";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-        const int status = pclose(pipe);
-        EXPECT_EQ(WEXITSTATUS(status), 2) << args << ": " << output;
-        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << args << ": " << output;
+        const CommandRun run = RunCommand(command);
+        EXPECT_EQ(run.exitStatus, 2) << args << ": " << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << args << ": " << run.output;
     }
 }
 
 TEST(HeadlessTool, VersionNamesTheProgram) {
-    std::FILE* pipe = popen((std::string(KORVEL_HEADLESS_PATH) + " --version").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[64] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_STREQ(line, "KORVEL 4.0\n");
+    const CommandRun run = RunCommand(std::string(KORVEL_HEADLESS_PATH) + " --version");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, "KORVEL 4.0\n");
 }
 
 }  // namespace

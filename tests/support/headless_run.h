@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 struct HeadlessRun {
     int exitStatus = -1;
@@ -56,6 +57,24 @@ inline std::size_t ValueAt(const std::string& state, const std::string& key, std
 
 }  // namespace headless_run_detail
 
+struct CommandRun {
+    int exitStatus = -1;  // -1 when it did not exit normally
+    std::string output;
+};
+
+// Runs a shell command and collects what it writes on stdout.
+inline CommandRun RunCommand(const std::string& command) {
+    CommandRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    int status = pclose(pipe);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 // clock is "DD/MM/YYYY HH:MM:SS"; keys is a key script; extraArgs go on the command line as
 // they stand (already quoted where needed).
 inline HeadlessRun RunHeadless(const std::string& clock, const std::string& keys,
@@ -71,13 +90,9 @@ inline HeadlessRun RunHeadless(const std::string& clock, const std::string& keys
     if (!extraArgs.empty()) command += " " + extraArgs;
     command += " 2>&1";
 
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    int status = pclose(pipe);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    CommandRun ran = RunCommand(command);
+    run.exitStatus = ran.exitStatus;
+    run.output = std::move(ran.output);
 
     // The backend's last line is "beeps N, exit S"; the state line is the last one starting '{'.
     std::size_t end = run.output.size();
