@@ -9,7 +9,7 @@
 #include "modes/entry_field.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "shell/command_loop.h"
+#include "shell/key_reader.h"
 #include "shell/menus.h"
 #include "skyview/markers.h"
 

@@ -3,9 +3,6 @@
 
 #include <cstdio>
 
-#include "modes/animation.h"
-#include "modes/new_calculation.h"
-#include "modes/tracks.h"
 #include "platform/graphics.h"
 #include "skyview/projection.h"
 
@@ -133,16 +130,4 @@ void ClosePullDown(ProgramState& state, int menu) {
     PullDownRect r = PullDownRectOf(state, menu);
     if (!SaveAreaFits(r) || PictureOf(state, menu) == nullptr) return;
     PutImage(r.x1, r.y1, state.saveUnder);
-}
-
-uint8_t DispatchMenuKey(ProgramState& state, int menu, uint8_t key) {
-    AnimationSettings& animation = state.animation;
-    switch (menu) {
-        case 0: return NewCalculationCommand(state, key);
-        case 2: return TracksCommand(state, key);
-        case 3:
-            return AnimationCommand(state, key, animation.incrementHours,
-                                    animation.incrementMinutes, animation.incrementSeconds);
-        default: return key;
-    }
 }
