@@ -109,7 +109,7 @@ void RefreshPanel(ProgramState& state, int selector) {
 }
 
 void RedrawSkyView(ProgramState& state) {
-    SetViewPort(5, 25, 636, 143, true);
+    SetViewPort(kSkyViewArea.x1, kSkyViewArea.y1, kSkyViewArea.x2, kSkyViewArea.y2, true);
     ClearViewPort();
     SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
     DrawCompassLabels(state, state.view.currentView);
