@@ -80,18 +80,19 @@ void Zoom(ProgramState& state, int step) {
     ShowPositionTable(state, state.markers.markerX);
 }
 
+// A pan can push a moon out of the view or bring it back: the table's colours follow it.
+void Pan(ProgramState& state, int step) {
+    state.view.centreX = static_cast<int16_t>(state.view.centreX + step);
+    RedrawSkyView(state);
+    ShowPositionTable(state, state.markers.markerX);
+}
+
 void PanLeft(ProgramState& state) {
-    if (state.view.scale + 60 < state.view.centreX) {
-        state.view.centreX = static_cast<int16_t>(state.view.centreX - 5);
-        RedrawSkyView(state);
-    }
+    if (state.view.scale + 60 < state.view.centreX) Pan(state, -5);
 }
 
 void PanRight(ProgramState& state) {
-    if (639 - (state.view.maxScale + 60) > state.view.centreX) {
-        state.view.centreX = static_cast<int16_t>(state.view.centreX + 10);
-        RedrawSkyView(state);
-    }
+    if (639 - (state.view.maxScale + 60) > state.view.centreX) Pan(state, 10);
 }
 
 void ToggleTracking(ProgramState& state) {

@@ -101,11 +101,13 @@ void ShowViewBox(ProgramState& state) {
     DrawMoons(state);
 }
 
+// The table comes after the View box, so it judges visibility by the positions just projected:
+// a turned or mirrored picture can move a moon into the view or out of it.
 void RefreshPanel(ProgramState& state, int selector) {
     SetFillSolid(kBlack);
     if (selector == 0 || selector == 2) ShowDateTimeBoxes(state);
     if (selector == 1 || selector == 2) ShowViewBox(state);
-    if (selector == 0 || selector == 2) ShowPositionTable(state, state.markers.markerX);
+    if (selector >= 0 && selector <= 2) ShowPositionTable(state, state.markers.markerX);
 }
 
 void RedrawSkyView(ProgramState& state) {
