@@ -157,7 +157,11 @@ uint8_t TracksCommand(ProgramState& state, uint8_t key) {
     SetVisualPage(1);
     ClearDevice();
     const ObservationInstant& t = state.instant;
+    // The main page comes back as it was, and so do the positions it shows: a later pan or
+    // change of instrument must draw the moons that the Date and Time boxes name.
+    const MoonEphemeris shown = state.ephemeris;
     PlotMoonTracks(state, t.day, t.month, t.year, t.hour, t.minute, t.second);
+    state.ephemeris = shown;
     SetActivePage(0);
     SetVisualPage(0);
     return key;

@@ -1,6 +1,7 @@
 // The main command loop and the table that hands an open pull-down's keys to its command.
 #include "shell/command_loop.h"
 
+#include "ephemeris/instant.h"
 #include "ephemeris/moon_model.h"
 #include "modes/animation.h"
 #include "modes/new_calculation.h"
@@ -77,7 +78,11 @@ void Zoom(ProgramState& state, int step) {
     const ObservationInstant& t = state.instant;
     ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, state.ephemeris);
     RedrawSkyView(state);
-    ShowPositionTable(state, state.markers.markerX);
+    // The instant may hold a date accepted in an abandoned entry: the boxes name the instant
+    // whose moons now stand in the view.
+    FormatDateText(t, state.texts);
+    FormatTimeText(t, state.texts);
+    RefreshPanel(state, 0);
 }
 
 // A pan can push a moon out of the view or bring it back: the table's colours follow it.
