@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/graphics.h"
+#include "skyview/panel.h"
 #include "skyview/projection.h"
 
 namespace {
@@ -116,6 +117,8 @@ void OpenPullDown(ProgramState& state, int menu) {
         if (SaveAreaFits(r) && picture != nullptr) {
             SaveRect(r.x1, r.y1, r.x2, r.y2, state.saveUnder);
             PutImage(r.x1, r.y1, picture);
+            state.menu.pictureShown = true;
+            state.menu.skyViewRedrawnUnder = false;
         }
     }
     if (menu == 1) {
@@ -125,9 +128,15 @@ void OpenPullDown(ProgramState& state, int menu) {
     DrawPullDownValues(state, menu);
 }
 
+// A second close (the loop's, after a command already closed) has nothing to put back. When the
+// sky view was redrawn under the picture, the saved pixels hold the old view: they go back
+// outside it as they are, and the view is drawn afresh over them.
 void ClosePullDown(ProgramState& state, int menu) {
-    if (menu < 0 || menu > 3) return;
+    if (menu < 0 || menu > 3 || !state.menu.pictureShown) return;
     PullDownRect r = PullDownRectOf(state, menu);
     if (!SaveAreaFits(r) || PictureOf(state, menu) == nullptr) return;
     PutImage(r.x1, r.y1, state.saveUnder);
+    state.menu.pictureShown = false;
+    if (state.menu.skyViewRedrawnUnder) RedrawSkyView(state);
+    state.menu.skyViewRedrawnUnder = false;
 }

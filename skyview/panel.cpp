@@ -122,6 +122,7 @@ void RedrawSkyView(ProgramState& state) {
     // outside the view so that nothing is erased; the dial is not redrawn, so its dots are.
     for (int i = 1; i <= 4; ++i) state.markers.prevMarkerX[i] = -1;
     DrawMoons(state);
+    if (state.menu.pictureShown) state.menu.skyViewRedrawnUnder = true;
 }
 
 void ResetDial(ProgramState& state) {
