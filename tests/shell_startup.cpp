@@ -43,6 +43,16 @@ TEST(Startup, FirstScreenShowsTheClockInstantAndTheStartValues) {
     EXPECT_EQ(run.beeps, 0);
 }
 
+// A clock already past 31/12/9999 23:59:59 when the first screen is drawn (here the title
+// screen waited five seconds) gives that last instant, never a year cut to four digits.
+TEST(Startup, AClockPastTheLastShowableInstantStartsOnIt) {
+    const HeadlessRun run = RunHeadless("31/12/9999 23:59:58", "WAIT:5 SPACE");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(StateText(run.state, "dateText"), "31/12/9999");
+    EXPECT_EQ(StateText(run.state, "timeText"), "23:59:59");
+    EXPECT_EQ(StateInt(run.state, "year"), 9999);
+}
+
 TEST(Startup, MenuBarHighlightsNewcalcAndTheTitlesTouch) {
     const HeadlessRun run = RunHeadless("21/12/1995 20:00:00", "SPACE");
     const IndexedImage& shot = run.shot;
