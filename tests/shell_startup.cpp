@@ -9,6 +9,8 @@
 #include <string>
 
 #include "ephemeris/moon_model.h"
+#include "platform/graphics.h"
+#include "skyview/projection.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -74,11 +76,14 @@ TEST(Startup, MenuBarHighlightsNewcalcAndTheTitlesTouch) {
 }
 
 TEST(Startup, DiskMoonsAndDialForAFixedInstant) {
+    if (!SurfaceIsOpen()) OpenSurface();
+    uint16_t aspectX = 0, aspectY = 0;
+    GetAspectRatio(aspectX, aspectY);
     for (const char* keys : {"SPACE", "SPACE 17x8"}) {
         const HeadlessRun run = RunHeadless("21/12/1995 20:00:00", keys);
         ASSERT_EQ(run.shot.width, 640) << run.output;
         const int scale = StateInt(run.state, "scale");
-        const int radiusY = static_cast<int>(std::lround(scale * 7750.0 / 10000.0));
+        const int radiusY = static_cast<int>(std::lround(scale * static_cast<double>(aspectX) / aspectY));
         MoonEphemeris e;
         ComputeMoonPositions(21, 12, 1995, 20, 0, 0, e);
         // The disk's extent along its axes, where no moon stands.
@@ -89,7 +94,7 @@ TEST(Startup, DiskMoonsAndDialForAFixedInstant) {
             const int x = MoonInt(run.state, i, "markerX"), y = MoonInt(run.state, i, "markerY");
             const double d = std::hypot(e.westOffset[i], e.northOffset[i]);
             EXPECT_EQ(x, static_cast<int>(std::lround(320 + scale * e.westOffset[i]))) << keys << " moon " << i;
-            if (x >= 4 && x <= 635 && d > 1.2) {
+            if (kSkyViewArea.Holds(x, y) && d > 1.2) {
                 EXPECT_EQ(run.shot.At(x, y), kMoonColour[i]) << keys << " moon " << i;
             }
             EXPECT_EQ(run.shot.At(MoonInt(run.state, i, "dialX"), MoonInt(run.state, i, "dialY")), kMoonColour[i])

@@ -59,6 +59,11 @@ TEST_F(MarkersTest, DiskHasTheScaleAndTheAspectCorrectedHeight) {
         EXPECT_EQ(GetPixel(320, 84 - radiusY - 1), kBlack) << scale;
         EXPECT_EQ(GetPixel(320, 84 + radiusY + 1), kBlack) << scale;
         EXPECT_LT(radiusY, scale) << "a pixel is taller than wide";
+        // On the 4:3 screen a pixel is (4 / 640) wide and (3 / 350) tall: the disk is round there
+        // to within one pixel of its height.
+        const double width = (2 * scale + 1) * 4.0 / kScreenWidth;
+        const double height = (2 * radiusY + 1) * 3.0 / kScreenHeight;
+        EXPECT_NEAR(height, width, 3.0 / kScreenHeight) << scale;
     }
 }
 
