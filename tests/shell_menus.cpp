@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "shell/picture_file.h"
 #include "shell/startup.h"
+#include "skyview/projection.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -79,6 +83,71 @@ TEST(PullDowns, AfterARedrawUnderAPullDownClosingShowsTheCurrentView) {
                     ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") is " << run.shot.At(x, y)
                                   << ", not " << reference.shot.At(x, y);
         EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
+// The rectangle a pull-down covers: every pixel that opening it changed.
+struct Box {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    bool Has(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+Box ChangedBox(const IndexedImage& a, const IndexedImage& b) {
+    Box box;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                box.x1 = std::min(box.x1, x);
+                box.y1 = std::min(box.y1, y);
+                box.x2 = std::max(box.x2, x);
+                box.y2 = std::max(box.y2, y);
+            }
+    return box;
+}
+
+// The pixels of one compass letter drawn alone as the compass draws it.
+std::vector<std::pair<int, int>> LetterPixels(const char* letter, int x, int y) {
+    if (!SurfaceIsOpen()) OpenSurface();
+    SetActivePage(0);
+    ClearDevice();
+    SetColour(kWhite);
+    SetTextStyle(kSmallFont, 1);
+    SetUserCharSize(1, 1, 1, 1);
+    DrawText(x, y, letter);
+    std::vector<std::pair<int, int>> pixels;
+    for (int py = 0; py < kScreenHeight; ++py)
+        for (int px = 0; px < kScreenWidth; ++px)
+            if (GetPixel(px, py) != kBlack) pixels.push_back({px, py});
+    return pixels;
+}
+
+// An open pull-down covers each compass letter wholly or not at all, at each place the four
+// instruments put the letters.
+TEST(PullDowns, NoCompassLetterIsLeftHalfCovered) {
+    struct Letter {
+        const char* text;
+        int x, y;
+    };
+    const Letter letters[] = {{"N", 14, 30}, {"N", 14, 46}, {"S", 14, 46}, {"S", 14, 30},
+                              {"E", 7, 38},  {"E", 21, 38}, {"W", 21, 38}, {"W", 7, 38}};
+    const char* toMenu[4] = {"", "RIGHT", "RIGHT RIGHT", "3xRIGHT"};
+    for (int menu = 0; menu < 4; ++menu) {
+        HeadlessRun closed = Session(toMenu[menu]);
+        HeadlessRun open = Session(std::string(toMenu[menu]) + " ENTER");
+        const Box box = ChangedBox(closed.shot, open.shot);
+        ASSERT_GE(box.x2, box.x1) << "menu " << menu << " opens";
+        for (const Letter& letter : letters) {
+            const auto pixels = LetterPixels(letter.text, letter.x, letter.y);
+            ASSERT_FALSE(pixels.empty()) << letter.text;
+            std::size_t covered = 0;
+            for (auto [x, y] : pixels) {
+                EXPECT_TRUE(kCompassArea.Holds(x, y)) << letter.text << " stays in the compass area";
+                covered += box.Has(x, y);
+            }
+            EXPECT_TRUE(covered == 0 || covered == pixels.size())
+                << "menu " << menu << ": " << letter.text << " at (" << letter.x << ", " << letter.y << ") has "
+                << covered << " of " << pixels.size() << " pixels covered";
+        }
     }
 }
 
