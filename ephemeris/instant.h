@@ -17,6 +17,18 @@ struct ObservationInstant {
     uint16_t second = 0;
 };
 
+// The last instant the ten-cell date text can show: a later one would have a five-digit year.
+inline constexpr ObservationInstant kLastShownInstant{31, 12, 9999, 23, 59, 59};
+
+// Whether a comes after b in the calendar.
+constexpr bool InstantAfter(const ObservationInstant& a, const ObservationInstant& b) {
+    const uint16_t fa[6] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+    const uint16_t fb[6] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+    for (int i = 0; i < 6; ++i)
+        if (fa[i] != fb[i]) return fa[i] > fb[i];
+    return false;
+}
+
 // The instant's display texts ("dd/mm/yyyy", "hh:mm:ss") and their entry templates.
 struct InstantTexts {
     FixedText<10> dateText;

@@ -1,11 +1,12 @@
 // The Animation command: the increment field and the stepping loop.
 #include "modes/animation.h"
 
+#include "ephemeris/instant.h"
 #include "ephemeris/moon_model.h"
 #include "modes/entry_field.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "shell/command_loop.h"
+#include "shell/key_reader.h"
 #include "shell/menus.h"
 #include "skyview/markers.h"
 #include "skyview/panel.h"
@@ -60,12 +61,16 @@ uint8_t EditIncrement(ProgramState& state, uint8_t key, uint16_t& hours, uint16_
 
 // Each pass shows one instant throughout: the boxes name the instant whose positions are on
 // the screen, and the step is taken only when the animation goes on, so a stop at a transit
-// leaves the instant that is shown.
+// leaves the instant that is shown. A step past the last instant the date text can show ends
+// the animation as a key would.
 void RunAnimation(ProgramState& state, uint16_t hours, uint16_t minutes, uint16_t seconds) {
     for (;;) {
         DrawAnimationPass(state);
         if (KeyWaiting()) return;
-        AdvanceInstant(state.instant, hours, minutes, seconds);
+        ObservationInstant next = state.instant;
+        AdvanceInstant(next, hours, minutes, seconds);
+        if (InstantAfter(next, kLastShownInstant)) return;
+        state.instant = next;
     }
 }
 

@@ -4,7 +4,7 @@
 #include "ephemeris/instant.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "shell/command_loop.h"
+#include "shell/key_reader.h"
 #include "shell/menus.h"
 
 namespace {

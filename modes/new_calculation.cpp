@@ -3,7 +3,7 @@
 
 #include "ephemeris/moon_model.h"
 #include "modes/entry_field.h"
-#include "shell/command_loop.h"
+#include "shell/key_reader.h"
 #include "shell/menus.h"
 #include "skyview/markers.h"
 #include "skyview/panel.h"

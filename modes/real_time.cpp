@@ -1,6 +1,7 @@
 // The View choice and the real-time mode that follows the clock second by second.
 #include "modes/real_time.h"
 
+#include "ephemeris/instant.h"
 #include "ephemeris/moon_model.h"
 #include "platform/services.h"
 #include "shell/menus.h"
@@ -20,12 +21,19 @@ ClockReading WaitForNextSecond(const ObservationInstant& instant) {
     }
 }
 
+// A clock past the last instant the date text can show ends the mode as a key would, on the
+// last second shown.
+bool PastLastShown(const ClockReading& r) {
+    return InstantAfter(ObservationInstant{r.day, r.month, r.year, r.hour, r.minute, r.second}, kLastShownInstant);
+}
+
 }  // namespace
 
 void RunRealTimeMode(ProgramState& state) {
     ObservationInstant& t = state.instant;
     for (;;) {
         ClockReading reading = WaitForNextSecond(t);
+        if (PastLastShown(reading)) return;
         t.hour = reading.hour;
         t.minute = reading.minute;
         t.second = reading.second;

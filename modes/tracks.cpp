@@ -9,7 +9,7 @@
 #include "modes/entry_field.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "shell/command_loop.h"
+#include "shell/key_reader.h"
 #include "shell/menus.h"
 #include "skyview/markers.h"
 
@@ -72,9 +72,25 @@ void DrawTitle(uint16_t month) {
     DrawText((636 - w) / 2 - 3, 10, title);
 }
 
-void DrawDayLines(int days, double jd0) {
+// Where the chart stops: at its right end, or earlier at the last instant the program's dates
+// can show (31/12/9999 23:59:59), so no day line or curve point stands beyond it.
+struct ChartEnd {
+    int lastLine;  // the last day line drawn, 0..days
+    int lastX;     // the last pixel column of the band and the curves
+};
+
+ChartEnd ChartEndOf(int days, double jd0) {
+    const ObservationInstant& e = kLastShownInstant;
+    // Half a second's grace: the two day numbers are rounded reals.
+    double left = JulianDayFromDate(e.day, e.month, e.year, e.hour, e.minute, e.second) - jd0 + 0.5 / 86400;
+    if (left < 0) left = 0;
+    if (left >= days) return ChartEnd{days, kAxisRight};
+    return ChartEnd{static_cast<int>(std::floor(left)), kAxisLeft + static_cast<int>(std::floor(left * 560 / days))};
+}
+
+void DrawDayLines(int days, double jd0, int lastLine) {
     double pixelsPerDay = 560.0 / days;
-    for (int d = 0; d <= days; ++d) {
+    for (int d = 0; d <= lastLine; ++d) {
         int x = Round(d * pixelsPerDay + kAxisLeft);
         SetColour(56);
         DrawLine(x, 50, x, kBandTop);
@@ -90,7 +106,7 @@ void DrawDayLines(int days, double jd0) {
 
 // One point per pixel column of uniform circular motion from the computed angle; points behind
 // the planet within one radius of the centre line are hidden by it.
-void DrawMoonCurve(const ProgramState& state, int moon, int days) {
+void DrawMoonCurve(const ProgramState& state, int moon, int days, int lastX) {
     double span = days * TwoPi / moonPeriodDays[moon];
     double a = state.ephemeris.orbitAngle[moon];
     double aEnd = a + span;
@@ -102,7 +118,7 @@ void DrawMoonCurve(const ProgramState& state, int moon, int days) {
         if (!(std::cos(a) < 0 && std::fabs(s) < 1)) PutPixel(x, y, moonColours[moon]);
         ++x;
         a += step;
-        if (a > aEnd) break;
+        if (a > aEnd || x > lastX) break;
     }
 }
 
@@ -119,20 +135,21 @@ void PlotMoonTracks(ProgramState& state, uint16_t day, uint16_t month, uint16_t 
     SetUserCharSize(1, 1, 1, 1);
     DrawTitle(month);
     double jd0 = JulianDayFromDate(day, month, year, hour, minute, second);
-    SetColour(7);
-    DrawLine(kAxisLeft, kBandTop, kAxisRight, kBandTop);
-    DrawLine(kAxisLeft, kBandBottom, kAxisRight, kBandBottom);
     // The days are clamped by the command; a damaged value must not stall the curve loop.
     int days = state.tracks.trackDays;
     if (days < 1) days = 1;
     if (days > 32) days = 32;
+    const ChartEnd end = ChartEndOf(days, jd0);
+    SetColour(7);
+    DrawLine(kAxisLeft, kBandTop, end.lastX, kBandTop);
+    DrawLine(kAxisLeft, kBandBottom, end.lastX, kBandBottom);
     SetTextStyle(kSmallFont, 4);
     FixedText<40> message("Lines intersect tracks at ");
     message.Append(state.texts.timeText.View());
     DrawText(kAxisLeft, 310, message.View());
-    DrawDayLines(days, jd0);
+    DrawDayLines(days, jd0, end.lastLine);
     SetTextStyle(kDefaultFont, 1);
-    for (int moon = 1; moon <= 4; ++moon) DrawMoonCurve(state, moon, days);
+    for (int moon = 1; moon <= 4; ++moon) DrawMoonCurve(state, moon, days, end.lastX);
     SetColour(7);
     WaitForOneKey();
 }
@@ -157,7 +174,11 @@ uint8_t TracksCommand(ProgramState& state, uint8_t key) {
     SetVisualPage(1);
     ClearDevice();
     const ObservationInstant& t = state.instant;
+    // The main page comes back as it was, and so do the positions it shows: a later pan or
+    // change of instrument must draw the moons that the Date and Time boxes name.
+    const MoonEphemeris shown = state.ephemeris;
     PlotMoonTracks(state, t.day, t.month, t.year, t.hour, t.minute, t.second);
+    state.ephemeris = shown;
     SetActivePage(0);
     SetVisualPage(0);
     return key;

@@ -110,10 +110,11 @@ void OpenSurface() {
 void CloseSurface() { surface.open = false; }
 bool SurfaceIsOpen() { return surface.open; }
 
-// The picture fills a 4:3 screen, so a pixel is 1.29 times as tall as it is wide.
+// The page fills a 4:3 screen, so a pixel is (350 / 640) x (4 / 3) = 0.7292 times as wide as it
+// is tall: with these factors Jupiter's disk and the dial's ring come out round.
 void GetAspectRatio(uint16_t& aspectX, uint16_t& aspectY) {
     RequireOpen("GetAspectRatio");
-    aspectX = 7750;
+    aspectX = 7292;
     aspectY = 10000;
 }
 

@@ -1,25 +1,30 @@
-// The key reader and the main command loop.
+// The main command loop and the table that hands an open pull-down's keys to its command.
 #include "shell/command_loop.h"
 
+#include "ephemeris/instant.h"
 #include "ephemeris/moon_model.h"
+#include "modes/animation.h"
+#include "modes/new_calculation.h"
 #include "modes/real_time.h"
+#include "modes/tracks.h"
 #include "platform/services.h"
+#include "shell/key_reader.h"
 #include "shell/menus.h"
 #include "skyview/panel.h"
 #include "skyview/position_table.h"
 
 namespace {
 
-// Only five extended keys have codes of their own; any other scan code stands for itself, so
-// Shift+F1 (84) reads as 'T' and Alt+M (50) as '2'.
-uint8_t MapScanCode(uint8_t scan) {
-    switch (scan) {
-        case 72: return keyUp;
-        case 80: return keyDown;
-        case 75: return keyLeft;
-        case 77: return keyRight;
-        case 45: return keyQuit;
-        default: return scan;
+// The open pull-down's command takes the key and gives back the one to dispatch next.
+uint8_t DispatchMenuKey(ProgramState& state, int menu, uint8_t key) {
+    AnimationSettings& animation = state.animation;
+    switch (menu) {
+        case 0: return NewCalculationCommand(state, key);
+        case 2: return TracksCommand(state, key);
+        case 3:
+            return AnimationCommand(state, key, animation.incrementHours,
+                                    animation.incrementMinutes, animation.incrementSeconds);
+        default: return key;
     }
 }
 
@@ -73,21 +78,26 @@ void Zoom(ProgramState& state, int step) {
     const ObservationInstant& t = state.instant;
     ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, state.ephemeris);
     RedrawSkyView(state);
+    // The instant may hold a date accepted in an abandoned entry: the boxes name the instant
+    // whose moons now stand in the view.
+    FormatDateText(t, state.texts);
+    FormatTimeText(t, state.texts);
+    RefreshPanel(state, 0);
+}
+
+// A pan can push a moon out of the view or bring it back: the table's colours follow it.
+void Pan(ProgramState& state, int step) {
+    state.view.centreX = static_cast<int16_t>(state.view.centreX + step);
+    RedrawSkyView(state);
     ShowPositionTable(state, state.markers.markerX);
 }
 
 void PanLeft(ProgramState& state) {
-    if (state.view.scale + 60 < state.view.centreX) {
-        state.view.centreX = static_cast<int16_t>(state.view.centreX - 5);
-        RedrawSkyView(state);
-    }
+    if (state.view.scale + 60 < state.view.centreX) Pan(state, -5);
 }
 
 void PanRight(ProgramState& state) {
-    if (639 - (state.view.maxScale + 60) > state.view.centreX) {
-        state.view.centreX = static_cast<int16_t>(state.view.centreX + 10);
-        RedrawSkyView(state);
-    }
+    if (639 - (state.view.maxScale + 60) > state.view.centreX) Pan(state, 10);
 }
 
 void ToggleTracking(ProgramState& state) {
@@ -133,22 +143,6 @@ void DispatchLoopKey(ProgramState& state, uint8_t key) {
 }
 
 }  // namespace
-
-KeySet DigitKeys() {
-    KeySet digits;
-    for (int c = '0'; c <= '9'; ++c) digits.set(static_cast<std::size_t>(c));
-    return digits;
-}
-
-uint8_t ReadCommandKey(const KeySet& accepted) {
-    const KeySet keys = accepted;
-    for (;;) {
-        uint8_t key = ReadKeyByte();
-        if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-        if (key == 0 && KeyWaiting()) key = MapScanCode(ReadKeyByte());
-        if (keys.test(key)) return key;
-    }
-}
 
 void RunCommandLoop(ProgramState& state) {
     state.menu.highlightedItem = 0;

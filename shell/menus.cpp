@@ -3,10 +3,8 @@
 
 #include <cstdio>
 
-#include "modes/animation.h"
-#include "modes/new_calculation.h"
-#include "modes/tracks.h"
 #include "platform/graphics.h"
+#include "skyview/panel.h"
 #include "skyview/projection.h"
 
 namespace {
@@ -119,6 +117,8 @@ void OpenPullDown(ProgramState& state, int menu) {
         if (SaveAreaFits(r) && picture != nullptr) {
             SaveRect(r.x1, r.y1, r.x2, r.y2, state.saveUnder);
             PutImage(r.x1, r.y1, picture);
+            state.menu.pictureShown = true;
+            state.menu.skyViewRedrawnUnder = false;
         }
     }
     if (menu == 1) {
@@ -128,21 +128,15 @@ void OpenPullDown(ProgramState& state, int menu) {
     DrawPullDownValues(state, menu);
 }
 
+// A second close (the loop's, after a command already closed) has nothing to put back. When the
+// sky view was redrawn under the picture, the saved pixels hold the old view: they go back
+// outside it as they are, and the view is drawn afresh over them.
 void ClosePullDown(ProgramState& state, int menu) {
-    if (menu < 0 || menu > 3) return;
+    if (menu < 0 || menu > 3 || !state.menu.pictureShown) return;
     PullDownRect r = PullDownRectOf(state, menu);
     if (!SaveAreaFits(r) || PictureOf(state, menu) == nullptr) return;
     PutImage(r.x1, r.y1, state.saveUnder);
-}
-
-uint8_t DispatchMenuKey(ProgramState& state, int menu, uint8_t key) {
-    AnimationSettings& animation = state.animation;
-    switch (menu) {
-        case 0: return NewCalculationCommand(state, key);
-        case 2: return TracksCommand(state, key);
-        case 3:
-            return AnimationCommand(state, key, animation.incrementHours,
-                                    animation.incrementMinutes, animation.incrementSeconds);
-        default: return key;
-    }
+    state.menu.pictureShown = false;
+    if (state.menu.skyViewRedrawnUnder) RedrawSkyView(state);
+    state.menu.skyViewRedrawnUnder = false;
 }

@@ -1,4 +1,5 @@
-// The menu bar and the pull-down menus.
+// The menu bar and what every pull-down shares: where titles and pull-downs stand, opening
+// and closing over the saved screen area. The commands sit above this, the command loop above them.
 #pragma once
 
 #include <cstdint>
@@ -16,4 +17,3 @@ void DrawMenuTitle(const ProgramState& state, int menu, int textColour, int barC
 void DrawViewItem(const ProgramState& state, int menu, int item, int textColour, int barColour);
 void OpenPullDown(ProgramState& state, int menu);
 void ClosePullDown(ProgramState& state, int menu);
-uint8_t DispatchMenuKey(ProgramState& state, int menu, uint8_t key);

@@ -30,7 +30,12 @@ bool CheckPullDown(const uint8_t* data, std::size_t size, int m, char* reason, s
                       spanX + 1, spanY + 1, kSaveUnderBytes);
         return false;
     }
-    if (offset < kLayoutWordsBytes || offset + kPictureHeaderBytes > size) {
+    if (offset < kLayoutWordsBytes) {
+        std::snprintf(reason, reasonSize, "picture %d at byte %zu overlaps the layout words (bytes 0 to %zu)", m, offset,
+                      kLayoutWordsBytes - 1);
+        return false;
+    }
+    if (offset + kPictureHeaderBytes > size) {
         std::snprintf(reason, reasonSize, "picture %d at byte %zu lies outside the %zu bytes read", m, offset, size);
         return false;
     }
@@ -80,9 +85,16 @@ bool CheckMenuPictureData(const uint8_t* data, std::size_t size, char* reason, s
     }
     for (int m = 0; m < kPullDownCount; ++m)
         if (!CheckPullDown(data, size, m, reason, reasonSize)) return false;
+    // Up and Down cycle through the View lines and Enter takes one as the instrument: there are
+    // four instruments to show and to choose.
     const int viewItems = WordAt(data, BlockWord(kViewMenu, kBlockItemCount));
     if (viewItems < 1) {
         std::snprintf(reason, reasonSize, "the View menu has %d items, fewer than one", viewItems);
+        return false;
+    }
+    if (viewItems > kViewItems) {
+        std::snprintf(reason, reasonSize, "the View menu has %d items, more than the %d instruments", viewItems,
+                      kViewItems);
         return false;
     }
     return true;

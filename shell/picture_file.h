@@ -36,6 +36,8 @@ inline constexpr int kBlockSpanY = 2;
 inline constexpr int kBlockItemTop = 4;
 inline constexpr int kBlockPictureOffset = 5;
 inline constexpr int kViewMenu = 1;
+// The View menu lists at most the four instruments.
+inline constexpr int kViewItems = 4;
 // A picture starts with its width and height less one, as the surface's saved images do.
 inline constexpr std::size_t kPictureHeaderBytes = 4;
 // Every pull-down lies at (menuX[m], 14).
@@ -44,6 +46,6 @@ inline constexpr int kPullDownPictureTop = 14;
 inline constexpr int BlockWord(int menu, int field) { return kMenuBlockFirstWord + kMenuBlockWords * menu + field; }
 
 // Checks that the bytes read hold the 54 words and every picture they name, that each
-// pull-down fits the save area and that the View menu has at least one item. On a fault
+// pull-down fits the save area and that the View menu has one to four items. On a fault
 // returns false with a one-line reason.
 bool CheckMenuPictureData(const uint8_t* data, std::size_t size, char* reason, std::size_t reasonSize);

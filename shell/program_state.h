@@ -26,6 +26,11 @@ struct MenuState {
     int16_t currentMenu = 0;
     bool pullDownOpen = false;
     int16_t highlightedItem = 0;
+    // A pull-down's picture stands over the saved screen area (pullDownOpen alone can be true
+    // with nothing shown, on Realtime or after an abandoned entry closed it).
+    bool pictureShown = false;
+    // The sky view was redrawn while the picture stood over it: what was saved is out of date.
+    bool skyViewRedrawnUnder = false;
 };
 
 struct ScreenLayout {

@@ -1,6 +1,7 @@
 // Start-up, defaults and shutdown: the program's one way in and one way out.
 #include "shell/startup.h"
 
+#include "ephemeris/instant.h"
 #include "ephemeris/moon_model.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
@@ -30,10 +31,12 @@ void ReadInstantFromClock(ProgramState& state) {
     state.instant.hour = clock.hour;
     state.instant.minute = clock.minute;
     state.instant.second = clock.second;
-    FormatTimeText(state.instant, state.texts);
     state.instant.year = clock.year;
     state.instant.month = clock.month;
     state.instant.day = clock.day;
+    // A clock beyond the year 9999 would give a date the ten cells cannot show.
+    if (InstantAfter(state.instant, kLastShownInstant)) state.instant = kLastShownInstant;
+    FormatTimeText(state.instant, state.texts);
     FormatDateText(state.instant, state.texts);
 }
 

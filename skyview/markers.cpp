@@ -6,10 +6,12 @@
 #include "ephemeris/instant.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
+#include "skyview/projection.h"
 
 namespace {
 
-// Markers never touch the sky view's frame: nothing left of x 3 or right of x 636.
+// A marker whose rectangle reaches left of x 3 or right of x 636 is not drawn at all (its row
+// in the table turns red); within these limits only the pixels inside the view are drawn.
 constexpr int kMarkerLeftLimit = 3;
 constexpr int kMarkerRightLimit = 636;
 
@@ -19,6 +21,15 @@ struct Offset {
 constexpr Offset kOnePixel[] = {{0, 0}};
 constexpr Offset kBlock[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 constexpr Offset kPlus[] = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}};
+
+// A marker's rectangle may reach past the sky view, where nothing of it was drawn: only the
+// part inside is put back, so the frame and what lies beyond are never written.
+void EraseMarker(int left, int top, const uint8_t* background) {
+    const ScreenArea& a = kSkyViewArea;
+    SetViewPort(a.x1, a.y1, a.x2, a.y2, true);
+    PutImage(left - a.x1, top - a.y1, background);
+    SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
+}
 
 }  // namespace
 
@@ -33,6 +44,7 @@ void DrawJupiterDisk(const ProgramState& state) {
 }
 
 void PlotMarkerPixel(const ProgramState& state, int moon, int x, int y) {
+    if (!kSkyViewArea.Holds(x, y)) return;
     const int colour = GetPixel(x, y);
     if (colour == kBlack) {
         VideoWritePixel(x, y, static_cast<uint8_t>(moonColours[moon] & 0x7F));
@@ -63,7 +75,7 @@ void DrawSkyMarkers(ProgramState& state) {
         const int h = m.prevMarkerSize[i] / 2;
         const int left = m.prevMarkerX[i] - h;
         if (!state.trackingOn && left >= kMarkerLeftLimit && m.prevMarkerX[i] + h <= kMarkerRightLimit)
-            PutImage(left, m.prevMarkerY[i] - h, m.markerBackground[i]);
+            EraseMarker(left, m.prevMarkerY[i] - h, m.markerBackground[i]);
     }
     for (int i = 1; i <= 4; ++i) {
         const int h = m.markerSize[i] / 2;

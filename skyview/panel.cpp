@@ -101,15 +101,17 @@ void ShowViewBox(ProgramState& state) {
     DrawMoons(state);
 }
 
+// The table comes after the View box, so it judges visibility by the positions just projected:
+// a turned or mirrored picture can move a moon into the view or out of it.
 void RefreshPanel(ProgramState& state, int selector) {
     SetFillSolid(kBlack);
     if (selector == 0 || selector == 2) ShowDateTimeBoxes(state);
     if (selector == 1 || selector == 2) ShowViewBox(state);
-    if (selector == 0 || selector == 2) ShowPositionTable(state, state.markers.markerX);
+    if (selector >= 0 && selector <= 2) ShowPositionTable(state, state.markers.markerX);
 }
 
 void RedrawSkyView(ProgramState& state) {
-    SetViewPort(5, 25, 636, 143, true);
+    SetViewPort(kSkyViewArea.x1, kSkyViewArea.y1, kSkyViewArea.x2, kSkyViewArea.y2, true);
     ClearViewPort();
     SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
     DrawCompassLabels(state, state.view.currentView);
@@ -120,6 +122,7 @@ void RedrawSkyView(ProgramState& state) {
     // outside the view so that nothing is erased; the dial is not redrawn, so its dots are.
     for (int i = 1; i <= 4; ++i) state.markers.prevMarkerX[i] = -1;
     DrawMoons(state);
+    if (state.menu.pictureShown) state.menu.skyViewRedrawnUnder = true;
 }
 
 void ResetDial(ProgramState& state) {

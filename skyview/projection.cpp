@@ -51,7 +51,7 @@ void ProjectMoons(ProgramState& state, int16_t centreX, int16_t centreY) {
 
 void DrawCompassLabels(ProgramState& state, int16_t view) {
     SetFillSolid(kBlack);
-    FillBar(7, 27, 29, 53);
+    FillBar(kCompassArea.x1, kCompassArea.y1, kCompassArea.x2, kCompassArea.y2);
     SetColour(63);
     SetTextStyle(kSmallFont, 1);
     SetUserCharSize(1, 1, 1, 1);

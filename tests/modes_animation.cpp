@@ -156,4 +156,34 @@ TEST(AnimationCommand, ImpossibleStepsAreRefusedSilently) {
     }
 }
 
+// The date text has ten cells: the animation never steps past 31/12/9999 23:59:59, and stops
+// on the last instant of its steps before it as if a key had been pressed.
+struct CalendarEndCase {
+    const char* what;
+    const char* clock;
+    const char* step;
+    const char* shown;  // the instant the animation stops on
+};
+
+const CalendarEndCase kCalendarEndCases[] = {
+    {"an hour's step stops on the last whole step", "31/12/9999 22:30:00", "0 1 0 0 0 0", "31/12/9999 23:30:00"},
+    {"a second's step reaches the very last second", "31/12/9999 23:59:55", "0 0 0 0 0 1", "31/12/9999 23:59:59"},
+    {"a step from the last second does not move", "31/12/9999 23:59:59", "0 0 1 0 0 0", "31/12/9999 23:59:59"},
+};
+
+TEST(AnimationCommand, StopsAtTheLastInstantTheDateTextCanShow) {
+    for (const CalendarEndCase& c : kCalendarEndCases) {
+        // The keys run out while the animation would go on: only the calendar's end stops it.
+        HeadlessRun run = Session(std::string("3xRIGHT ENTER ") + c.step + " ENTER WAIT:5 RIGHT", c.clock);
+        ASSERT_EQ(run.exitStatus, 0) << c.what << "\n" << run.output;
+        EXPECT_EQ(ClockOf(run.state), c.shown) << c.what;
+        EXPECT_EQ(StateInt(run.state, "currentMenu"), 4) << c.what << ": the next key goes to the loop";
+        ExpectShowsItsInstant(run, c.what);
+        HeadlessRun fresh = RunHeadless(c.shown, "SPACE 3xRIGHT");
+        for (int y = 167; y <= 191; ++y)
+            for (int x = 68; x <= 162; ++x)
+                ASSERT_EQ(run.shot.At(x, y), fresh.shot.At(x, y)) << c.what << ": the boxes at (" << x << ", " << y << ")";
+    }
+}
+
 }  // namespace

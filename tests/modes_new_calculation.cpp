@@ -86,4 +86,33 @@ TEST(NewCalculation, AnImpossibleDateBeepsAndTheEntryGoesOn) {
     EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
 }
 
+// Whenever moons are drawn, the Date and Time boxes name their instant, also after a date was
+// accepted and the time abandoned: the whole screen is that of a fresh start at the instant
+// the moons are drawn for.
+struct BoxesCase {
+    const char* what;
+    const char* keys;
+    const char* freshClock;
+    const char* freshKeys;
+};
+
+const BoxesCase kBoxesCases[] = {
+    {"a zoom draws the accepted date's moons and shows that date",
+     "ENTER 0 2 0 1 2 0 2 7 ENTER ESC 8 2", "02/01/2027 10:00:00", "8 2"},
+    {"a pan after the tracks page still draws the moons the boxes name",
+     "ENTER 0 2 0 1 2 0 2 7 ENTER ESC RIGHT RIGHT ENTER ENTER SPACE 4", "21/12/1995 10:00:00", "RIGHT RIGHT 4"},
+};
+
+TEST(NewCalculation, TheBoxesNameTheInstantOfTheMoonsDrawn) {
+    for (const BoxesCase& c : kBoxesCases) {
+        HeadlessRun run = Session(c.keys, "21/12/1995 10:00:00");
+        HeadlessRun fresh = Session(c.freshKeys, c.freshClock);
+        ASSERT_FALSE(run.shot.pixels.empty()) << c.what << "\n" << run.output;
+        EXPECT_FALSE(StateBool(run.state, "pullDownOpen")) << c.what;
+        EXPECT_EQ(StateText(run.state, "dateText"), "02/01/2027") << c.what << ": the accepted date stays";
+        ExpectSameMarkers(run.state, fresh.state, c.what);
+        EXPECT_TRUE(run.shot.pixels == fresh.shot.pixels) << c.what;
+    }
+}
+
 }  // namespace

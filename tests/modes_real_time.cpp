@@ -79,4 +79,18 @@ TEST(ViewChoice, TheHighlightedInstrumentBecomesTheViewAndIsRedrawn) {
         << "back to binoculars, the same screen";
 }
 
+// The clock running past 31/12/9999 23:59:59 ends the mode on that last second, as a key would:
+// a five-digit year never reaches the ten-cell date text.
+TEST(RealTime, StopsOnTheLastSecondTheDateTextCanShow) {
+    HeadlessRun run = Session("31/12/9999 23:59:56", "LEFT ENTER WAIT:8 RIGHT");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(StateText(run.state, "dateText"), "31/12/9999");
+    EXPECT_EQ(StateText(run.state, "timeText"), "23:59:59");
+    EXPECT_EQ(StateInt(run.state, "year"), 9999);
+    EXPECT_EQ(StateInt(run.state, "currentMenu"), 0) << "Right was read by the loop";
+    HeadlessRun fresh = RunHeadless("31/12/9999 23:59:59", "SPACE");
+    for (int moon = 1; moon <= 4; ++moon)
+        EXPECT_EQ(MoonInt(run.state, moon, "markerX"), MoonInt(fresh.state, moon, "markerX")) << moon;
+}
+
 }  // namespace

@@ -207,4 +207,33 @@ TEST(TracksCommand, ThePullDownShowsTheDaysKept) {
     EXPECT_FALSE(seven.shot.pixels == twentyEight.shot.pixels);
 }
 
+// The chart ends at 31/12/9999 23:59:59, the last instant the program's dates can show: no day
+// line, band or curve point stands right of it; before it the chart is drawn as usual.
+TEST_F(TracksFixture, TheChartEndsAtTheLastInstantTheDatesCanShow) {
+    const ObservationInstant start{20, 12, 9999, 12, 0, 0};
+    Plot(28, start);
+    const ObservationInstant& e = kLastShownInstant;
+    const double left = JulianDayFromDate(e.day, e.month, e.year, e.hour, e.minute, e.second) -
+                        JulianDayFromDate(start.day, start.month, start.year, start.hour, start.minute, start.second);
+    const int lastLine = static_cast<int>(std::floor(left));
+    const int lastX = 40 + static_cast<int>(std::floor(left * 20));  // 20 pixels a day
+    ASSERT_LT(lastX, 600);
+    std::set<int> columns = DayLineColumns();
+    EXPECT_EQ(columns.size(), static_cast<std::size_t>(lastLine + 1));
+    EXPECT_TRUE(columns.count(Round(lastLine * 20.0 + 40)));
+    int beyond = 0, curves = 0, lastColumn = 0;
+    for (int y = 36; y <= 300; ++y)
+        for (int x = 40; x <= 600; ++x) {
+            const int c = GetPixel(x, y);
+            const bool curve = c != kBlack && c != kDarkGrey && c != kLightGrey;
+            if (x > lastX + 1 && c != kBlack) ++beyond;
+            if (x <= lastX && curve) ++curves;
+            if (x == lastX && curve) ++lastColumn;
+        }
+    EXPECT_EQ(beyond, 0);
+    EXPECT_GT(curves, 3 * (lastX - 40)) << "the four curves up to the end";
+    EXPECT_GT(lastColumn, 0) << "the curves reach the last column";
+    EXPECT_NE(GetPixel(lastX, 167), kBlack) << "the band reaches the end";
+}
+
 }  // namespace

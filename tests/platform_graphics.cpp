@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -28,8 +30,10 @@ TEST(Surface, OpensBlackWithDocumentedDefaults) {
     EXPECT_EQ(At(0, 0, 0), kWhite) << "solid fill starts white";
     uint16_t ax = 0, ay = 0;
     GetAspectRatio(ax, ay);
-    EXPECT_EQ(ax, 7750);
+    // The page is shown at 4:3: a pixel is (4 / 640) wide and (3 / 350) tall on the screen.
+    const double pixelWidthOverHeight = (4.0 / kScreenWidth) / (3.0 / kScreenHeight);
     EXPECT_EQ(ay, 10000);
+    EXPECT_EQ(ax, static_cast<int>(std::lround(ay * pixelWidthOverHeight)));
 }
 
 TEST(Surface, ColoursKeepTheirLowFourBits) {

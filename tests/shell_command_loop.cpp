@@ -145,4 +145,39 @@ TEST(CommandLoop, UpAndDownPaintTheirOwnColourPairs) {
     }
 }
 
+// The position table after a pan or a change of instrument is the one a zoom out and in again
+// draws for the same picture: a moon pushed out of the view gets its red row.
+struct TableCase {
+    const char* what;
+    const char* keys;
+};
+
+const TableCase kTableCases[] = {
+    {"panning left pushes Europa and Ganymede out on the left", "50x4"},
+    {"panning right pushes Callisto out on the right", "22x6"},
+    {"turning the picture half round sends Callisto out on the left", "50x4 RIGHT ENTER DOWN ENTER"},
+};
+
+IndexedImage TableOf(const IndexedImage& shot) {
+    IndexedImage table;
+    table.width = 306;
+    table.height = 113;
+    for (int y = 233; y <= 345; ++y)
+        for (int x = 4; x <= 309; ++x) table.pixels.push_back(static_cast<uint8_t>(shot.At(x, y)));
+    return table;
+}
+
+TEST(CommandLoop, PansAndViewChangesLeaveTheTableColoursTrue) {
+    const char* clock = "04/01/2027 17:10:00";
+    HeadlessRun first = RunHeadless(clock, "SPACE");
+    ASSERT_FALSE(first.shot.pixels.empty()) << first.output;
+    for (const TableCase& c : kTableCases) {
+        HeadlessRun run = RunHeadless(clock, std::string("SPACE ") + c.keys);
+        HeadlessRun zoomed = RunHeadless(clock, std::string("SPACE ") + c.keys + " 8 2");
+        ASSERT_FALSE(run.shot.pixels.empty()) << c.what << "\n" << run.output;
+        EXPECT_TRUE(TableOf(run.shot).pixels == TableOf(zoomed.shot).pixels) << c.what;
+        EXPECT_FALSE(TableOf(run.shot).pixels == TableOf(first.shot).pixels) << c.what << ": a row turns red";
+    }
+}
+
 }  // namespace

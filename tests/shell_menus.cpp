@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "shell/picture_file.h"
 #include "shell/startup.h"
+#include "skyview/projection.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -45,6 +49,44 @@ TEST(PullDowns, ClosingPutsBackExactlyThePixelsSavedAtOpening) {
     EXPECT_FALSE(Session("ENTER").shot.pixels == Session("").shot.pixels) << "a pull-down shows";
 }
 
+// The sky view redrawn under an open pull-down (zoom, pan, trails off) is what shows once the
+// pull-down closes: the screen is the one the same keys give with no pull-down opened. Around
+// the sky view the saved pixels go back as they were.
+struct RedrawnUnderCase {
+    const char* what;
+    const char* clock;
+    const char* keys;
+    const char* sameAs;
+};
+
+const RedrawnUnderCase kRedrawnUnderCases[] = {
+    {"zooms under View, then Esc: no half of the old disk", "02/01/2027 04:20:00", "43x4 RIGHT ENTER 8x8 ESC",
+     "43x4 RIGHT 8x8"},
+    {"zooms under View, then Right opens Tracks over the new view", "21/12/1995 20:00:00",
+     "RIGHT ENTER 8 8 8 RIGHT ESC", "RIGHT 8 8 8 RIGHT"},
+    {"pans under View, then the instrument chosen", "21/12/1995 20:00:00", "RIGHT ENTER 8 8 6x6 DOWN ENTER",
+     "RIGHT 8 8 6x6 ENTER DOWN ENTER"},
+    {"trails off under Newcalc, a date accepted and the time abandoned", "21/12/1995 20:00:00",
+     "T ENTER T ENTER ESC", "T T"},
+};
+
+TEST(PullDowns, AfterARedrawUnderAPullDownClosingShowsTheCurrentView) {
+    for (const RedrawnUnderCase& c : kRedrawnUnderCases) {
+        HeadlessRun run = RunHeadless(c.clock, std::string("SPACE ") + c.keys);
+        HeadlessRun reference = RunHeadless(c.clock, std::string("SPACE ") + c.sameAs);
+        ASSERT_FALSE(run.shot.pixels.empty()) << c.what << "\n" << run.output;
+        EXPECT_EQ(StateInt(run.state, "scale"), StateInt(reference.state, "scale")) << c.what;
+        int differing = 0;
+        for (int y = 0; y < run.shot.height; ++y)
+            for (int x = 0; x < run.shot.width; ++x)
+                if (run.shot.At(x, y) != reference.shot.At(x, y) && differing++ < 3)
+                    ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") is " << run.shot.At(x, y)
+                                  << ", not " << reference.shot.At(x, y);
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
+// The rectangle a pull-down covers: every pixel that opening it changed.
 struct Box {
     int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
     bool Has(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
@@ -63,26 +105,50 @@ Box ChangedBox(const IndexedImage& a, const IndexedImage& b) {
     return box;
 }
 
-// Zooming under the open View pull-down redraws the sky view there too; closing afterwards
-// brings back, inside the pull-down's rectangle, what stood there when it opened.
-TEST(PullDowns, AfterAZoomUnderViewClosingRestoresThePictureOfTheOpening) {
-    HeadlessRun before = Session("RIGHT");
-    HeadlessRun open = Session("RIGHT ENTER");
-    HeadlessRun zoomed = Session("RIGHT 8 8 8");
-    HeadlessRun closed = Session("RIGHT ENTER 8 8 8 ESC");
-    EXPECT_EQ(StateInt(closed.state, "scale"), 16);
-    Box box = ChangedBox(before.shot, open.shot);
-    ASSERT_GE(box.x2, box.x1);
-    EXPECT_EQ(box.y1, 14) << "pull-downs hang from y 14";
-    int inside = 0, outside = 0;
-    for (int y = 0; y < before.shot.height; ++y)
-        for (int x = 0; x < before.shot.width; ++x) {
-            int expected = box.Has(x, y) ? before.shot.At(x, y) : zoomed.shot.At(x, y);
-            if (closed.shot.At(x, y) != expected) (box.Has(x, y) ? inside : outside)++;
+// The pixels of one compass letter drawn alone as the compass draws it.
+std::vector<std::pair<int, int>> LetterPixels(const char* letter, int x, int y) {
+    if (!SurfaceIsOpen()) OpenSurface();
+    SetActivePage(0);
+    ClearDevice();
+    SetColour(kWhite);
+    SetTextStyle(kSmallFont, 1);
+    SetUserCharSize(1, 1, 1, 1);
+    DrawText(x, y, letter);
+    std::vector<std::pair<int, int>> pixels;
+    for (int py = 0; py < kScreenHeight; ++py)
+        for (int px = 0; px < kScreenWidth; ++px)
+            if (GetPixel(px, py) != kBlack) pixels.push_back({px, py});
+    return pixels;
+}
+
+// An open pull-down covers each compass letter wholly or not at all, at each place the four
+// instruments put the letters.
+TEST(PullDowns, NoCompassLetterIsLeftHalfCovered) {
+    struct Letter {
+        const char* text;
+        int x, y;
+    };
+    const Letter letters[] = {{"N", 14, 30}, {"N", 14, 46}, {"S", 14, 46}, {"S", 14, 30},
+                              {"E", 7, 38},  {"E", 21, 38}, {"W", 21, 38}, {"W", 7, 38}};
+    const char* toMenu[4] = {"", "RIGHT", "RIGHT RIGHT", "3xRIGHT"};
+    for (int menu = 0; menu < 4; ++menu) {
+        HeadlessRun closed = Session(toMenu[menu]);
+        HeadlessRun open = Session(std::string(toMenu[menu]) + " ENTER");
+        const Box box = ChangedBox(closed.shot, open.shot);
+        ASSERT_GE(box.x2, box.x1) << "menu " << menu << " opens";
+        for (const Letter& letter : letters) {
+            const auto pixels = LetterPixels(letter.text, letter.x, letter.y);
+            ASSERT_FALSE(pixels.empty()) << letter.text;
+            std::size_t covered = 0;
+            for (auto [x, y] : pixels) {
+                EXPECT_TRUE(kCompassArea.Holds(x, y)) << letter.text << " stays in the compass area";
+                covered += box.Has(x, y);
+            }
+            EXPECT_TRUE(covered == 0 || covered == pixels.size())
+                << "menu " << menu << ": " << letter.text << " at (" << letter.x << ", " << letter.y << ") has "
+                << covered << " of " << pixels.size() << " pixels covered";
         }
-    EXPECT_EQ(inside, 0);
-    EXPECT_EQ(outside, 0);
-    EXPECT_FALSE(before.shot.pixels == zoomed.shot.pixels) << "the zoom must show";
+    }
 }
 
 TEST(PullDowns, ViewOpensOnTheCurrentInstrument) {

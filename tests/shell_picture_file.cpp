@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/headless_run.h"
+
 namespace {
 
 std::vector<uint8_t> BuiltFile() {
@@ -83,21 +85,32 @@ TEST_F(PictureFileTest, FaultyFilesAreTreatedAsAbsentWithOneLine) {
     struct Case {
         const char* what;
         void (*damage)(std::vector<uint8_t>&);
+        const char* says;  // part of the one line
     };
     const Case cases[] = {
-        {"too short for the words", [](std::vector<uint8_t>& b) { b.resize(100); }},
-        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
-        {"words but the last picture cut off", [](std::vector<uint8_t>& b) { b.resize(b.size() - 2000); }},
-        {"a picture offset beyond the data", [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(2, kBlockPictureOffset), 12900); }},
+        {"too short for the words", [](std::vector<uint8_t>& b) { b.resize(100); }, "too short"},
+        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "too short"},
+        {"words but the last picture cut off", [](std::vector<uint8_t>& b) { b.resize(b.size() - 2000); },
+         "runs beyond the"},
+        {"a picture offset beyond the data",
+         [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(2, kBlockPictureOffset), 12900); }, "lies outside the"},
+        {"a picture offset inside the layout words",
+         [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(1, kBlockPictureOffset), 100); },
+         "overlaps the layout words"},
         {"a rectangle over 4000 bytes",
          [](std::vector<uint8_t>& b) {
              SetWord(b, BlockWord(0, kBlockSpanX), 200);
              SetWord(b, BlockWord(0, kBlockSpanY), 80);
-         }},
-        {"a negative span", [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(3, kBlockSpanY), -5); }},
-        {"a View menu without items", [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(1, kBlockItemCount), 0); }},
+         },
+         "save area"},
+        {"a negative span", [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(3, kBlockSpanY), -5); }, "save area"},
+        {"a View menu without items", [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(1, kBlockItemCount), 0); },
+         "fewer than one"},
+        {"a View menu of five items", [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(1, kBlockItemCount), 5); },
+         "more than the 4 instruments"},
         {"a picture whose size disagrees with its words",
-         [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(2, kBlockSpanX), Word(b, BlockWord(2, kBlockSpanX)) - 1); }},
+         [](std::vector<uint8_t>& b) { SetWord(b, BlockWord(2, kBlockSpanX), Word(b, BlockWord(2, kBlockSpanX)) - 1); },
+         "but its layout words say"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = built;
@@ -109,6 +122,7 @@ TEST_F(PictureFileTest, FaultyFilesAreTreatedAsAbsentWithOneLine) {
         for (int n = 1; n <= kLayoutWordCount; ++n) EXPECT_EQ(LayoutWord(*state, n), 0) << c.what << " word " << n;
         EXPECT_NE(message.find(path), std::string::npos) << c.what << ": " << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
     }
 }
 
@@ -161,6 +175,20 @@ TEST_F(PictureFileTest, TheCurrentDirectoryComesFirst) {
     rmdir(dir.c_str());
     EXPECT_TRUE(state->pictures.pictureFileLoaded);
     EXPECT_EQ(TextBarShift(*state), -7);
+}
+
+// A View menu of five lines is damaged: the program runs without pull-downs, so Down cannot
+// move onto a line nobody sees and Enter cannot choose a fifth instrument.
+TEST_F(PictureFileTest, AFifthViewLineIsNeverReachedInASession) {
+    std::vector<uint8_t> bytes = built;
+    SetWord(bytes, BlockWord(kViewMenu, kBlockItemCount), 5);
+    Write(bytes);
+    HeadlessRun run = RunHeadless("21/12/1995 20:00:00", "SPACE RIGHT ENTER 4xDOWN ENTER", "--data " + path);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(StateInt(run.state, "currentView"), 0);
+    EXPECT_FALSE(StateBool(run.state, "pullDownOpen"));
+    EXPECT_NE(run.output.find("the View menu has 5 items"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("korvel: "), run.output.rfind("korvel: ")) << "one line: " << run.output;
 }
 
 }  // namespace

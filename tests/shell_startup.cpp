@@ -9,6 +9,8 @@
 #include <string>
 
 #include "ephemeris/moon_model.h"
+#include "platform/graphics.h"
+#include "skyview/projection.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -43,6 +45,16 @@ TEST(Startup, FirstScreenShowsTheClockInstantAndTheStartValues) {
     EXPECT_EQ(run.beeps, 0);
 }
 
+// A clock already past 31/12/9999 23:59:59 when the first screen is drawn (here the title
+// screen waited five seconds) gives that last instant, never a year cut to four digits.
+TEST(Startup, AClockPastTheLastShowableInstantStartsOnIt) {
+    const HeadlessRun run = RunHeadless("31/12/9999 23:59:58", "WAIT:5 SPACE");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(StateText(run.state, "dateText"), "31/12/9999");
+    EXPECT_EQ(StateText(run.state, "timeText"), "23:59:59");
+    EXPECT_EQ(StateInt(run.state, "year"), 9999);
+}
+
 TEST(Startup, MenuBarHighlightsNewcalcAndTheTitlesTouch) {
     const HeadlessRun run = RunHeadless("21/12/1995 20:00:00", "SPACE");
     const IndexedImage& shot = run.shot;
@@ -64,11 +76,14 @@ TEST(Startup, MenuBarHighlightsNewcalcAndTheTitlesTouch) {
 }
 
 TEST(Startup, DiskMoonsAndDialForAFixedInstant) {
+    if (!SurfaceIsOpen()) OpenSurface();
+    uint16_t aspectX = 0, aspectY = 0;
+    GetAspectRatio(aspectX, aspectY);
     for (const char* keys : {"SPACE", "SPACE 17x8"}) {
         const HeadlessRun run = RunHeadless("21/12/1995 20:00:00", keys);
         ASSERT_EQ(run.shot.width, 640) << run.output;
         const int scale = StateInt(run.state, "scale");
-        const int radiusY = static_cast<int>(std::lround(scale * 7750.0 / 10000.0));
+        const int radiusY = static_cast<int>(std::lround(scale * static_cast<double>(aspectX) / aspectY));
         MoonEphemeris e;
         ComputeMoonPositions(21, 12, 1995, 20, 0, 0, e);
         // The disk's extent along its axes, where no moon stands.
@@ -79,7 +94,7 @@ TEST(Startup, DiskMoonsAndDialForAFixedInstant) {
             const int x = MoonInt(run.state, i, "markerX"), y = MoonInt(run.state, i, "markerY");
             const double d = std::hypot(e.westOffset[i], e.northOffset[i]);
             EXPECT_EQ(x, static_cast<int>(std::lround(320 + scale * e.westOffset[i]))) << keys << " moon " << i;
-            if (x >= 4 && x <= 635 && d > 1.2) {
+            if (kSkyViewArea.Holds(x, y) && d > 1.2) {
                 EXPECT_EQ(run.shot.At(x, y), kMoonColour[i]) << keys << " moon " << i;
             }
             EXPECT_EQ(run.shot.At(MoonInt(run.state, i, "dialX"), MoonInt(run.state, i, "dialY")), kMoonColour[i])

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <numbers>
+#include <string>
 
 #include "platform/graphics.h"
 #include "shell/startup.h"
 #include "skyview/panel.h"
 #include "skyview/projection.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -57,6 +59,11 @@ TEST_F(MarkersTest, DiskHasTheScaleAndTheAspectCorrectedHeight) {
         EXPECT_EQ(GetPixel(320, 84 - radiusY - 1), kBlack) << scale;
         EXPECT_EQ(GetPixel(320, 84 + radiusY + 1), kBlack) << scale;
         EXPECT_LT(radiusY, scale) << "a pixel is taller than wide";
+        // On the 4:3 screen a pixel is (4 / 640) wide and (3 / 350) tall: the disk is round there
+        // to within one pixel of its height.
+        const double width = (2 * scale + 1) * 4.0 / kScreenWidth;
+        const double height = (2 * radiusY + 1) * 3.0 / kScreenHeight;
+        EXPECT_NEAR(height, width, 3.0 / kScreenHeight) << scale;
     }
 }
 
@@ -118,31 +125,55 @@ TEST_F(MarkersTest, TrackingLeavesTrailsOfMarkersAndDots) {
     EXPECT_EQ(dots, 3);
 }
 
-TEST_F(MarkersTest, MarkersNeverTouchTheFrameButTheirDotsAreDrawn) {
+// Marker pixels show only inside the area a full redraw clears, x 5 to 636 and y 25 to 143; a
+// marker whose rectangle reaches left of x 3 or right of x 636 is not drawn at all.
+TEST_F(MarkersTest, MarkerPixelsShowOnlyInsideTheClearedAreaButTheirDotsAreDrawn) {
     struct Case {
-        double west;
+        double west, north;
         int16_t scale;
-        bool drawn;
+        int lit;
         const char* what;
     };
-    // Binoculars at centre 320: x = 320 + west * scale.
+    // Io, Binoculars at centre (320, 84): x = 320 + west * scale, y = 84 - north * scale; one
+    // pixel at scale 10, a 2 by 2 block from (x, y) at scale 44.
     const Case cases[] = {
-        {-31.7, 10, true, "x 3 is the leftmost pixel"},          {-31.8, 10, false, "x 2 is off limits"},
-        {31.6, 10, true, "x 636 is the rightmost pixel"},        {31.7, 10, false, "x 637 is off limits"},
-        {-317.0 / 44, 44, false, "a 2 by 2 block at x 3 would reach x 2"},
-        {-316.0 / 44, 44, true, "a 2 by 2 block at x 4 reaches x 3"},
+        {-31.7, 0, 10, 0, "x 3 is within the limits but on the frame"},
+        {-31.6, 0, 10, 0, "x 4 is the frame's inner line"},
+        {-31.5, 0, 10, 1, "x 5 is the leftmost pixel shown"},
+        {31.6, 0, 10, 1, "x 636 is the rightmost pixel shown"},
+        {31.7, 0, 10, 0, "x 637 is off limits"},
+        {-316.0 / 44, 0, 44, 2, "a block at x 4 shows only its column at x 5"},
+        {316.0 / 44, 0, 44, 0, "a block at x 636 would reach x 637: none of it is drawn"},
+        {315.0 / 44, 0, 44, 4, "a block at x 635 shows whole"},
+        {0.5, 60.0 / 44, 44, 2, "a block at y 24 shows only its row at y 25"},
+        {0.5, 61.0 / 44, 44, 0, "a block at y 23 is wholly above the view"},
+        {0.5, -59.0 / 44, 44, 2, "a block at y 143 shows only its row at y 143"},
+        {0.5, -58.0 / 44, 44, 4, "a block at y 142 shows whole"},
     };
     for (const Case& c : cases) {
         ClearDevice();
         state->view.scale = c.scale;
-        Place(1, c.west, 0, 1.0);
+        Place(1, c.west, c.north, 1.0);
         ProjectAndDraw();
         int lit = 0;
-        for (int y = 80; y <= 88; ++y)
-            for (int px = 0; px < 640; ++px) lit += GetPixel(px, y) != kBlack;
-        EXPECT_EQ(lit > 0, c.drawn) << c.what;
+        for (int y = 0; y < 159; ++y)
+            for (int px = 0; px < kScreenWidth; ++px) lit += GetPixel(px, y) != kBlack;
+        EXPECT_EQ(lit, c.lit) << c.what;
         EXPECT_EQ(GetPixel(state->markers.dialX[1], state->markers.dialY[1]), kWhite) << c.what;
     }
+}
+
+// Erasing a marker that reached past the view puts back only what lies inside it: the frame
+// keeps whatever stands there now.
+TEST_F(MarkersTest, ErasingAMarkerAtTheEdgeLeavesTheFrameAlone) {
+    state->view.scale = 44;
+    Place(1, -316.0 / 44, 0, 1.0);  // a block at x 4..5, saved with the frame column x 4
+    ProjectAndDraw();
+    PutPixel(4, 84, kDarkGrey);
+    Place(1, 0, 0, 1.0);
+    ProjectAndDraw();
+    EXPECT_EQ(GetPixel(4, 84), kDarkGrey);
+    EXPECT_EQ(GetPixel(5, 84), kBlack) << "the part inside is erased";
 }
 
 // A full redraw of the view (zoom, pan, tracking off) starts the markers afresh: putting back
@@ -171,6 +202,51 @@ TEST_F(MarkersTest, DialDotsMoveWithTrackingOff) {
     ProjectAndDraw();
     EXPECT_EQ(GetPixel(x0, y0), kBlack);
     EXPECT_EQ(GetPixel(state->markers.dialX[2], state->markers.dialY[2]), kYellow);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripted sessions: after zooms, pans, View changes, trails on and off, the animation and the
+// real-time mode, everything around the sky view's cleared area (from below the menu bar down
+// to the panel) is as on the first screen: no marker or trail pixel is left on the frame or
+// above or below the view.
+struct AroundTheViewCase {
+    const char* what;
+    const char* clock;
+    const char* keys;
+};
+
+const AroundTheViewCase kAroundTheViewCases[] = {
+    {"Europa leaves the view over the left frame while panning", "04/01/2027 16:56:00", "50x4"},
+    {"Callisto's plus above the view at scale 44, then a zoom out", "21/01/1994 00:00:00", "17x8 2 T T"},
+    {"a trail across the left frame, then trails off", "04/01/2027 16:40:00",
+     "50x4 T 3xRIGHT ENTER 0 0 0 1 0 0 ENTER WAIT:1 ESC T"},
+    {"trails at scale 44 through an animation", "21/01/1994 00:00:00",
+     "17x8 T 3xRIGHT ENTER 0 0 1 0 0 0 ENTER WAIT:1 ESC"},
+    {"View changes and pans at scale 44", "21/01/1994 00:00:00",
+     "17x8 RIGHT ENTER DOWN ENTER 10x4 ENTER DOWN DOWN ENTER 6x6 ENTER UP ENTER"},
+    {"the real-time mode at scale 44", "21/01/1994 00:00:00", "17x8 LEFT ENTER WAIT:3 ESC"},
+};
+
+TEST(MarkerSessions, NothingAroundTheClearedAreaKeepsAMarker) {
+    const ScreenArea& a = kSkyViewArea;
+    for (const AroundTheViewCase& c : kAroundTheViewCases) {
+        HeadlessRun run = RunHeadless(c.clock, std::string("SPACE ") + c.keys);
+        HeadlessRun first = RunHeadless(c.clock, "SPACE");
+        ASSERT_FALSE(run.shot.pixels.empty()) << c.what << "\n" << run.output;
+        ASSERT_FALSE(first.shot.pixels.empty()) << c.what;
+        EXPECT_FALSE(StateBool(run.state, "pullDownOpen")) << c.what;
+        int differing = 0;
+        for (int y = 15; y < 156; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                if (!a.Holds(x, y) && run.shot.At(x, y) != first.shot.At(x, y)) {
+                    if (differing++ < 3) ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") is "
+                                                       << run.shot.At(x, y) << ", not " << first.shot.At(x, y);
+                }
+        EXPECT_EQ(differing, 0) << c.what;
+    }
 }
 
 }  // namespace

@@ -101,6 +101,22 @@ TEST_F(ProjectionTest, DialDotsStandAtTheOrbitAngle) {
     EXPECT_EQ(state->markers.dialY[3], 253 - 49) << "Ganymede at superior conjunction above";
 }
 
+// On the 4:3 screen a pixel is (4 / 640) wide and (3 / 350) tall: each moon's circle on the dial
+// is as wide as it is high there, to within a pixel.
+TEST_F(ProjectionTest, DialOrbitsAreRoundOnTheScreen) {
+    for (int i = 1; i <= 4; ++i) state->ephemeris.orbitAngle[i] = std::numbers::pi / 2;
+    ProjectMoons(*state, 320, 84);
+    int16_t across[5];
+    for (int i = 1; i <= 4; ++i) across[i] = static_cast<int16_t>(state->markers.dialX[i] - kDialCentreX);
+    for (int i = 1; i <= 4; ++i) state->ephemeris.orbitAngle[i] = 0;
+    ProjectMoons(*state, 320, 84);
+    for (int i = 1; i <= 4; ++i) {
+        const double width = across[i] * 4.0 / kScreenWidth;
+        const double height = (state->markers.dialY[i] - kDialCentreY) * 3.0 / kScreenHeight;
+        EXPECT_NEAR(width, height, 4.0 / kScreenWidth) << moonNames[i];
+    }
+}
+
 TEST_F(ProjectionTest, CompassLettersAndSignsPerInstrument) {
     struct Case {
         int16_t view, xSign, ySign;

@@ -27,8 +27,10 @@ constexpr int16_t kCharSize[4] = {1, 1, 1, 1};
 struct PullDownDescription {
     int16_t itemCount, spanX, spanY, itemTop;
 };
+// Newcalc hangs over the compass letters: it reaches down to the compass area's last row, so no
+// letter is left half covered, whatever the instrument.
 constexpr PullDownDescription kPullDowns[kPullDownCount] = {
-    {2, 157, 36, 0},  // Newcalc: " Date: " and " Time: "
+    {2, 157, kCompassArea.y2 - kPullDownPictureTop, 0},  // Newcalc: " Date: " and " Time: "
     {4, 114, 51, 2},  // View: the four instruments
     {1, 94, 24, 0},   // Tracks: " Days: "
     {2, 181, 36, 0},  // Animation: " Increment: " and " Tracking : "
