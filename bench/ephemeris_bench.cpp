@@ -14,6 +14,7 @@ namespace {
 
 constexpr int InstantCount = 4096;
 constexpr int Block = 64;
+static_assert(Block % MoonBatchLanes == 0 && InstantCount % Block == 0);
 
 struct Instants {
     ObservationInstant at[InstantCount];
@@ -33,38 +34,32 @@ const Instants& SampleInstants() {
 }
 
 // The library calls the model made for each sample instant, with their arguments, packed
-// instant after instant: a kind's count is the same for every instant, the model has no
-// branch that skips a call.
+// instant after instant. The kinds and their order are the same for every instant: the model
+// has no branch that skips or adds a call.
 struct Tapes {
-    int sinCos = 0, sin = 0, cos = 0, sqrt = 0, arcSine = 0, perInstant = 0;
-    double arguments[InstantCount * 5 * MoonModelCalls::Capacity];
-    bool sameCounts = true;
+    MathCall kind[MoonModelCalls::Capacity];
+    int perInstant = 0;
+    bool sameKinds = true;
+    double arguments[InstantCount * MoonModelCalls::Capacity];
 
     Tapes() {
         const Instants& instants = SampleInstants();
-        double* at = arguments;
         for (int k = 0; k < InstantCount; ++k) {
             MoonEphemeris e;
             MoonModelCalls c;
             RecordMoonModelCalls(instants.at[k], e, c);
             if (k == 0) {
-                sinCos = c.sinCosCount, sin = c.sinCount, cos = c.cosCount;
-                sqrt = c.sqrtCount, arcSine = c.arcSineCount;
-                perInstant = sinCos + sin + cos + sqrt + arcSine;
+                perInstant = c.count;
+                for (int p = 0; p < c.count; ++p) kind[p] = c.kind[p];
             }
-            sameCounts = sameCounts && c.sinCosCount == sinCos && c.sinCount == sin &&
-                         c.cosCount == cos && c.sqrtCount == sqrt && c.arcSineCount == arcSine;
-            at = Pack(at, c.sinCos, sinCos);
-            at = Pack(at, c.sin, sin);
-            at = Pack(at, c.cos, cos);
-            at = Pack(at, c.sqrt, sqrt);
-            at = Pack(at, c.arcSine, arcSine);
+            sameKinds = sameKinds && c.count == perInstant;
+            for (int p = 0; p < perInstant && p < c.count; ++p) {
+                sameKinds = sameKinds && c.kind[p] == kind[p];
+                arguments[k * perInstant + p] = c.argument[p];
+            }
         }
     }
-    static double* Pack(double* to, const double* from, int count) {
-        for (int k = 0; k < count; ++k) *to++ = from[k];
-        return to;
-    }
+    double Argument(int instant, int call) const { return arguments[instant * perInstant + call]; }
 };
 
 const Tapes& SampleTapes() {
@@ -107,27 +102,28 @@ void BM_ComputeMoonPositionsBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeMoonPositionsBatch);
 
-// The model's own calls on the model's own arguments, instant by instant: the same count of
-// each kind (sine and cosine together where the model asks for both), with nothing between
-// them but a sum that keeps them from being dropped.
-double Replay(const Tapes& t, const double* a) {
-    double sum = 0;
-    for (int k = 0; k < t.sinCos; ++k, ++a) sum += std::sin(*a) + std::cos(*a);
-    for (int k = 0; k < t.sin; ++k, ++a) sum += std::sin(*a);
-    for (int k = 0; k < t.cos; ++k, ++a) sum += std::cos(*a);
-    for (int k = 0; k < t.sqrt; ++k, ++a) sum += std::sqrt(*a);
-    for (int k = 0; k < t.arcSine; ++k, ++a) sum += ArcSine(*a);
-    return sum;
+// One noted call made again; the sum of its results only keeps it from being dropped.
+double Call(MathCall kind, double x) {
+    switch (kind) {
+        case MathCall::SinCos: return std::sin(x) + std::cos(x);
+        case MathCall::Sin: return std::sin(x);
+        case MathCall::Cos: return std::cos(x);
+        case MathCall::Sqrt: return std::sqrt(x);
+        case MathCall::ArcSine: return ArcSine(x);
+    }
+    return 0;
 }
 
+// The model's own calls on its own arguments, instant by instant in the order the model makes
+// them: the floor under ComputeMoonPositions.
 void BM_MathCallsAlone(benchmark::State& state) {
     const Tapes& tapes = SampleTapes();
-    if (!tapes.sameCounts) state.SkipWithError("the model's calls differ between instants");
+    if (!tapes.sameKinds) state.SkipWithError("the model's calls differ between instants");
     int start = 0;
     for (auto _ : state) {
         double sum = 0;
-        for (int k = 0; k < Block; ++k) {
-            sum += Replay(tapes, tapes.arguments + (start + k) * tapes.perInstant);
+        for (int k = start; k < start + Block; ++k) {
+            for (int p = 0; p < tapes.perInstant; ++p) sum += Call(tapes.kind[p], tapes.Argument(k, p));
         }
         benchmark::DoNotOptimize(sum);
         start = (start + Block) % InstantCount;
@@ -135,6 +131,29 @@ void BM_MathCallsAlone(benchmark::State& state) {
     CountInstants(state);
 }
 BENCHMARK(BM_MathCallsAlone);
+
+// The same calls in the order the batch makes them: each call for all its lanes' instants
+// before the next call. Calls of one kind on like arguments in a row run faster in the library
+// (its branches repeat), so this is the floor under ComputeMoonPositionsBatch.
+void BM_MathCallsAloneSideBySide(benchmark::State& state) {
+    const Tapes& tapes = SampleTapes();
+    if (!tapes.sameKinds) state.SkipWithError("the model's calls differ between instants");
+    int start = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        for (int group = start; group < start + Block; group += MoonBatchLanes) {
+            for (int p = 0; p < tapes.perInstant; ++p) {
+                for (int k = group; k < group + MoonBatchLanes; ++k) {
+                    sum += Call(tapes.kind[p], tapes.Argument(k, p));
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        start = (start + Block) % InstantCount;
+    }
+    CountInstants(state);
+}
+BENCHMARK(BM_MathCallsAloneSideBySide);
 
 void BM_JulianDayRoundTrip(benchmark::State& state) {
     const Instants& instants = SampleInstants();

@@ -87,27 +87,29 @@ struct NotedCalls {
     MoonModelCalls& calls;
     LibraryCalls library;
 
-    static void Note(double* list, int& count, double x) {
-        if (count < MoonModelCalls::Capacity) list[count++] = x;
+    void Note(MathCall kind, double x) {
+        if (calls.count == MoonModelCalls::Capacity) return;
+        calls.kind[calls.count] = kind;
+        calls.argument[calls.count++] = x;
     }
     double Sin(double x) {
-        Note(calls.sin, calls.sinCount, x);
+        Note(MathCall::Sin, x);
         return library.Sin(x);
     }
     double Cos(double x) {
-        Note(calls.cos, calls.cosCount, x);
+        Note(MathCall::Cos, x);
         return library.Cos(x);
     }
     void SinCos(double x, double& s, double& c) {
-        Note(calls.sinCos, calls.sinCosCount, x);
+        Note(MathCall::SinCos, x);
         library.SinCos(x, s, c);
     }
     double Sqrt(double x) {
-        Note(calls.sqrt, calls.sqrtCount, x);
+        Note(MathCall::Sqrt, x);
         return library.Sqrt(x);
     }
     double ArcSin(double x) {
-        Note(calls.arcSine, calls.arcSineCount, x);
+        Note(MathCall::ArcSine, x);
         return library.ArcSin(x);
     }
 };

@@ -36,16 +36,21 @@ inline constexpr int MoonBatchLanes = 8;
 void ComputeMoonPositionsBatch(const ObservationInstant* instants, int count,
                                MoonEphemeris* ephemerides, MoonModelDetail* details = nullptr);
 
-// The mathematical-library calls one computation makes, by kind, each with its argument, in the
-// order made. The benchmarks replay them to show the floor under the model's cost.
+// The mathematical-library calls one computation makes, in the order made, each with its
+// argument. The benchmarks replay them to show the floor under the model's cost.
+enum class MathCall : uint8_t {
+    SinCos,   // the sine and the cosine of one argument, in one call
+    Sin,
+    Cos,
+    Sqrt,
+    ArcSine,  // one square root and one arctangent
+};
+
 struct MoonModelCalls {
-    static constexpr int Capacity = 16;
-    double sinCos[Capacity];   // the sine and the cosine of one argument, one call
-    double sin[Capacity];
-    double cos[Capacity];
-    double sqrt[Capacity];
-    double arcSine[Capacity];  // ArcSine: one square root and one arctangent
-    int sinCosCount = 0, sinCount = 0, cosCount = 0, sqrtCount = 0, arcSineCount = 0;
+    static constexpr int Capacity = 32;
+    MathCall kind[Capacity];
+    double argument[Capacity];
+    int count = 0;
 };
 
 // Computes the instant like ComputeMoonPositions, listing its library calls on the way.

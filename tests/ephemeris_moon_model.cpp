@@ -293,21 +293,32 @@ TEST(ephemeris_moon_model_calls, NotesTheModelsOwnArguments) {
         MoonModelCalls calls;
         RecordMoonModelCalls(t, noted, calls);
         EXPECT_EQ(Difference(plain, noted), "") << Show(t);
-        for (int count : {calls.sinCosCount, calls.sinCount, calls.cosCount, calls.sqrtCount,
-                          calls.arcSineCount}) {
-            EXPECT_GT(count, 0) << Show(t);
-            EXPECT_LT(count, MoonModelCalls::Capacity) << Show(t) << ": a full list may have lost calls";
-        }
-        // The moons' places are the last sines and cosines taken, the Earth's declination the
-        // last lone sine, the distance the one square root.
+        ASSERT_LT(calls.count, MoonModelCalls::Capacity) << Show(t) << ": a full list may have lost calls";
+        ASSERT_GE(calls.count, 5);
+        // The last calls place the moons, the one before them turns the Earth's declination.
+        const int places = calls.count - 4;
         for (int i = 1; i <= 4; ++i) {
-            EXPECT_TRUE(SameBits(calls.sinCos[calls.sinCosCount - 5 + i], plain.orbitAngle[i]))
+            EXPECT_EQ(calls.kind[places + i - 1], MathCall::SinCos) << Show(t) << " moon " << i;
+            EXPECT_TRUE(SameBits(calls.argument[places + i - 1], plain.orbitAngle[i]))
                 << Show(t) << " moon " << i;
         }
-        EXPECT_TRUE(SameBits(calls.sin[calls.sinCount - 1], DegreesToRadians(detail.earthDeclination)))
+        EXPECT_EQ(calls.kind[places - 1], MathCall::Sin) << Show(t);
+        EXPECT_TRUE(SameBits(calls.argument[places - 1], DegreesToRadians(detail.earthDeclination)))
             << Show(t);
-        EXPECT_TRUE(SameBits(std::sqrt(calls.sqrt[0]), detail.earthJupiterDistance)) << Show(t);
-        EXPECT_TRUE(SameBits(ArcSine(calls.arcSine[0]), detail.phaseAngle)) << Show(t);
+        // The one square root gives the distance, the one arc sine the phase angle.
+        int roots = 0, arcSines = 0;
+        for (int k = 0; k < calls.count; ++k) {
+            if (calls.kind[k] == MathCall::Sqrt) {
+                ++roots;
+                EXPECT_TRUE(SameBits(std::sqrt(calls.argument[k]), detail.earthJupiterDistance)) << Show(t);
+            }
+            if (calls.kind[k] == MathCall::ArcSine) {
+                ++arcSines;
+                EXPECT_TRUE(SameBits(ArcSine(calls.argument[k]), detail.phaseAngle)) << Show(t);
+            }
+        }
+        EXPECT_EQ(roots, 1) << Show(t);
+        EXPECT_EQ(arcSines, 1) << Show(t);
     }
 }
 
