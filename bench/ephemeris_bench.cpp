@@ -1,5 +1,7 @@
-// The cost of one moon computation, set beside the cost of its mathematical library calls
-// alone: the floor that no rearrangement of the model's arithmetic can get below.
+// The cost of the moon model per instant, alone and side by side, set beside the cost of its
+// mathematical-library calls replayed on their own: the floor that no rearrangement of the
+// model's arithmetic can get below. Every benchmark here handles one block of instants per
+// iteration, so their times per iteration compare directly and divide into costs per instant.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr int InstantCount = 4096;
+constexpr int Block = 64;
+static_assert(Block % MoonBatchLanes == 0 && InstantCount % Block == 0);
 
 struct Instants {
     ObservationInstant at[InstantCount];
@@ -29,43 +33,127 @@ const Instants& SampleInstants() {
     return instants;
 }
 
+// The library calls the model made for each sample instant, with their arguments, packed
+// instant after instant. The kinds and their order are the same for every instant: the model
+// has no branch that skips or adds a call.
+struct Tapes {
+    MathCall kind[MoonModelCalls::Capacity];
+    int perInstant = 0;
+    bool sameKinds = true;
+    double arguments[InstantCount * MoonModelCalls::Capacity];
+
+    Tapes() {
+        const Instants& instants = SampleInstants();
+        for (int k = 0; k < InstantCount; ++k) {
+            MoonEphemeris e;
+            MoonModelCalls c;
+            RecordMoonModelCalls(instants.at[k], e, c);
+            if (k == 0) {
+                perInstant = c.count;
+                for (int p = 0; p < c.count; ++p) kind[p] = c.kind[p];
+            }
+            sameKinds = sameKinds && c.count == perInstant;
+            for (int p = 0; p < perInstant && p < c.count; ++p) {
+                sameKinds = sameKinds && c.kind[p] == kind[p];
+                arguments[k * perInstant + p] = c.argument[p];
+            }
+        }
+    }
+    double Argument(int instant, int call) const { return arguments[instant * perInstant + call]; }
+};
+
+const Tapes& SampleTapes() {
+    static const Tapes tapes;
+    return tapes;
+}
+
+void CountInstants(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * Block);
+}
+
 void BM_ComputeMoonPositions(benchmark::State& state) {
     const Instants& instants = SampleInstants();
-    MoonEphemeris e;
-    unsigned k = 0;
+    MoonEphemeris e[Block];
+    int start = 0;
     for (auto _ : state) {
-        const ObservationInstant& t = instants.at[k++ % InstantCount];
-        ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, e);
+        for (int k = 0; k < Block; ++k) {
+            const ObservationInstant& t = instants.at[start + k];
+            ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, e[k]);
+        }
         benchmark::DoNotOptimize(e);
         benchmark::ClobberMemory();
+        start = (start + Block) % InstantCount;
     }
+    CountInstants(state);
 }
 BENCHMARK(BM_ComputeMoonPositions);
 
-// One call of the model makes 18 sines, 14 cosines, 2 square roots and 1 arctangent; 13 of the
-// sine-cosine pairs share their argument (M, 2M, N, 2N, K, the two resonance arguments, G, H
-// and the four orbit angles), which the compiler may fuse into one sincos each, as it does in
-// the model. The same calls are replayed here on inputs that change every iteration.
-void BM_MathCallsAlone(benchmark::State& state) {
-    double t = 0.1;
+void BM_ComputeMoonPositionsBatch(benchmark::State& state) {
+    const Instants& instants = SampleInstants();
+    MoonEphemeris e[Block];
+    int start = 0;
     for (auto _ : state) {
-        t += 0.000937;
-        if (t > 1) t -= 1;
-        benchmark::DoNotOptimize(t);
-        double a = t * 6.0;
-        double sum = 0;
-        for (int k = 0; k < 13; ++k) {
-            double x = a + k * 0.43;
-            sum += std::sin(x) + std::cos(x);
-        }
-        for (int k = 0; k < 5; ++k) sum += std::sin(a + k * 0.17 + 0.05);
-        sum += std::cos(a + 0.3);
-        sum += std::sqrt(20.0 + t) + std::sqrt(1.0 - t * 0.04);
-        sum += std::atan(t * 0.2);
-        benchmark::DoNotOptimize(sum);
+        ComputeMoonPositionsBatch(instants.at + start, Block, e);
+        benchmark::DoNotOptimize(e);
+        benchmark::ClobberMemory();
+        start = (start + Block) % InstantCount;
     }
+    CountInstants(state);
+}
+BENCHMARK(BM_ComputeMoonPositionsBatch);
+
+// One noted call made again; the sum of its results only keeps it from being dropped.
+double Call(MathCall kind, double x) {
+    switch (kind) {
+        case MathCall::SinCos: return std::sin(x) + std::cos(x);
+        case MathCall::Sin: return std::sin(x);
+        case MathCall::Cos: return std::cos(x);
+        case MathCall::Sqrt: return std::sqrt(x);
+        case MathCall::ArcSine: return ArcSine(x);
+    }
+    return 0;
+}
+
+// The model's own calls on its own arguments, instant by instant in the order the model makes
+// them: the floor under ComputeMoonPositions.
+void BM_MathCallsAlone(benchmark::State& state) {
+    const Tapes& tapes = SampleTapes();
+    if (!tapes.sameKinds) state.SkipWithError("the model's calls differ between instants");
+    int start = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        for (int k = start; k < start + Block; ++k) {
+            for (int p = 0; p < tapes.perInstant; ++p) sum += Call(tapes.kind[p], tapes.Argument(k, p));
+        }
+        benchmark::DoNotOptimize(sum);
+        start = (start + Block) % InstantCount;
+    }
+    CountInstants(state);
 }
 BENCHMARK(BM_MathCallsAlone);
+
+// The same calls in the order the batch makes them: each call for all its lanes' instants
+// before the next call. Calls of one kind on like arguments in a row run faster in the library
+// (its branches repeat), so this is the floor under ComputeMoonPositionsBatch.
+void BM_MathCallsAloneSideBySide(benchmark::State& state) {
+    const Tapes& tapes = SampleTapes();
+    if (!tapes.sameKinds) state.SkipWithError("the model's calls differ between instants");
+    int start = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        for (int group = start; group < start + Block; group += MoonBatchLanes) {
+            for (int p = 0; p < tapes.perInstant; ++p) {
+                for (int k = group; k < group + MoonBatchLanes; ++k) {
+                    sum += Call(tapes.kind[p], tapes.Argument(k, p));
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        start = (start + Block) % InstantCount;
+    }
+    CountInstants(state);
+}
+BENCHMARK(BM_MathCallsAloneSideBySide);
 
 void BM_JulianDayRoundTrip(benchmark::State& state) {
     const Instants& instants = SampleInstants();

@@ -110,14 +110,6 @@ double ArcSine(double x) {
     return std::atan(x / std::sqrt(1.0 - x * x) + 1e-20);
 }
 
-double NormalizeAngle(double x) {
-    x = x - std::trunc(x / TwoPi) * TwoPi;
-    if (x < 0) x = x + TwoPi;
-    return x;
-}
-
-double DegreesToRadians(double x) { return x * RadiansPerDegree; }
-
 int32_t Round(double x) {
     double r = std::round(x);
     // Out-of-range values are pinned rather than left to an undefined conversion.

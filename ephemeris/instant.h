@@ -3,6 +3,7 @@
 // All instants are Universal Time.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -51,8 +52,16 @@ void DateFromJulianDay(double jd, uint16_t& day, uint16_t& month, uint16_t& year
 
 int16_t SignOf(double x);
 double ArcSine(double x);
-double NormalizeAngle(double x);
-double DegreesToRadians(double x);
+
+// Inline: the moon model wraps and converts a dozen angles per instant, and a call each would
+// cost more than the arithmetic.
+inline double NormalizeAngle(double x) {
+    x = x - std::trunc(x / TwoPi) * TwoPi;
+    if (x < 0) x = x + TwoPi;
+    return x;
+}
+
+inline double DegreesToRadians(double x) { return x * RadiansPerDegree; }
 
 // Round to the nearest integer, halves away from zero (320.5 -> 321, -2.5 -> -3).
 int32_t Round(double x);

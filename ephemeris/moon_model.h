@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ephemeris/instant.h"
+
 // Indexed 1 to 4: Io, Europa, Ganymede, Callisto. Element 0 is unused.
 struct MoonEphemeris {
     double orbitAngle[5] = {};         // radians from inferior conjunction, [0, 2 pi)
@@ -23,5 +25,36 @@ struct MoonModelDetail {
 void ComputeMoonPositions(uint16_t day, uint16_t month, uint16_t year,
                           uint16_t hour, uint16_t minute, uint16_t second,
                           MoonEphemeris& ephemeris, MoonModelDetail* detail = nullptr);
+
+// How many instants the batch computes side by side; any count is accepted, a short last
+// group costs as much as a full one.
+inline constexpr int MoonBatchLanes = 8;
+
+// ComputeMoonPositions for count instants at once: ephemerides[k] (and details[k] when details
+// is not null) get exactly the doubles a lone call for instants[k] gives, at a lower cost per
+// instant, because the library calls of independent instants overlap in the processor.
+void ComputeMoonPositionsBatch(const ObservationInstant* instants, int count,
+                               MoonEphemeris* ephemerides, MoonModelDetail* details = nullptr);
+
+// The mathematical-library calls one computation makes, in the order made, each with its
+// argument. The benchmarks replay them to show the floor under the model's cost.
+enum class MathCall : uint8_t {
+    SinCos,   // the sine and the cosine of one argument, in one call
+    Sin,
+    Cos,
+    Sqrt,
+    ArcSine,  // one square root and one arctangent
+};
+
+struct MoonModelCalls {
+    static constexpr int Capacity = 32;
+    MathCall kind[Capacity];
+    double argument[Capacity];
+    int count = 0;
+};
+
+// Computes the instant like ComputeMoonPositions, listing its library calls on the way.
+void RecordMoonModelCalls(const ObservationInstant& instant, MoonEphemeris& ephemeris,
+                          MoonModelCalls& calls);
 
 inline constexpr const char* moonNames[5] = {"", "Io", "Europa", "Ganymede", "Callisto"};
