@@ -15,8 +15,7 @@ constexpr double EpochJulianDay = 2415020;
 // The speed of light in AU per day: turns the Earth-Jupiter distance into light time.
 constexpr double LightAuPerDay = 173.1446335;
 
-// Mean motions (degrees per day) and angles at the epoch (degrees), Io to Callisto.
-constexpr double moonRate[5] = {0, 203.405863, 101.2916323, 50.2345169, 21.4879802};
+// Angles at the epoch (degrees), Io to Callisto.
 constexpr double moonStart[5] = {0, 84.5506, 41.5015, 109.977, 176.3586};
 
 double Rad(double x) { return DegreesToRadians(x); }
@@ -75,10 +74,10 @@ void ComputeMoonPositions(uint16_t day, uint16_t month, uint16_t year,
     ephemeris.orbitPerturbation[2] = Rad(1.073 * std::sin(2 * (u[2] - u[3])));
     ephemeris.orbitPerturbation[3] = Rad(0.174 * std::sin(g));
     ephemeris.orbitPerturbation[4] = Rad(0.845 * std::sin(h));
-    ephemeris.orbitRadius[1] = 5.9061 - 0.0244 * std::cos(2 * (u[1] - u[2]));
-    ephemeris.orbitRadius[2] = 9.3972 - 0.0889 * std::cos(2 * (u[2] - u[3]));
-    ephemeris.orbitRadius[3] = 14.9894 - 0.0227 * std::cos(g);
-    ephemeris.orbitRadius[4] = 26.3649 - 0.1944 * std::cos(h);
+    ephemeris.orbitRadius[1] = moonRadiusMean[1] - moonRadiusSwing[1] * std::cos(2 * (u[1] - u[2]));
+    ephemeris.orbitRadius[2] = moonRadiusMean[2] - moonRadiusSwing[2] * std::cos(2 * (u[2] - u[3]));
+    ephemeris.orbitRadius[3] = moonRadiusMean[3] - moonRadiusSwing[3] * std::cos(g);
+    ephemeris.orbitRadius[4] = moonRadiusMean[4] - moonRadiusSwing[4] * std::cos(h);
 
     double sinDe = std::sin(Rad(geo.earthDecl));
     for (int i = 1; i <= 4; ++i) {
