@@ -25,26 +25,13 @@ double MeanMotion(int moon) { return moonRate[moon] * RadiansPerDegree / Seconds
 
 // ---- transits and occultations ----------------------------------------------------------
 
-// How fast the offsets can change, Jupiter radii per second. The orbit angle runs at most 2.6 %
-// faster than the mean motion (the periodic terms, the light time and the phase angle move it
-// too) and the radius adds under 1 % of r times the angle's rate: the west offset moves
-// below 1.04 r w. The north offset is r cos(angle) sin(De), with De within 3.9 degrees: below
-// 0.07 r w. The bounds keep a margin of a sixth and more over that.
-struct SpeedBounds {
-    double west, north, distance;
-};
-
-SpeedBounds BoundsFor(int moon) {
-    const double fastest = (moonRadiusMean[moon] + moonRadiusSwing[moon]) * MeanMotion(moon);
-    return SpeedBounds{1.2 * fastest, 0.1 * fastest, 1.2 * fastest};
-}
 
 // Whole seconds during which the moon cannot reach the disk's edge from where it is: every
 // second up to that many later is in the same state. Rounding in the model is far below the
 // margin.
 int64_t SafeStep(const DiskTracker& k) {
     constexpr double margin = 1e-6;
-    const SpeedBounds v = BoundsFor(k.moon);
+    const SpeedBounds v = SpeedBoundsOf(k.moon);
     const double distance = std::sqrt(k.west * k.west + k.north * k.north);
     double seconds = 0;
     if (k.state != MoonState::Clear) {
@@ -197,6 +184,15 @@ void Fill(EventSearch& search, EventSource& source) {
 }
 
 }  // namespace
+
+// The orbit angle runs at most 2.6 % faster than the mean motion w (the periodic terms, the
+// light time and the phase angle move it too) and the radius r adds under 1 % of r w: the west
+// offset moves below 1.04 r w. The north offset is r cos(angle) sin(De), with De within 3.9
+// degrees: below 0.07 r w. The bounds keep a margin of a sixth and more over that.
+SpeedBounds SpeedBoundsOf(int moon) {
+    const double fastest = (moonRadiusMean[moon] + moonRadiusSwing[moon]) * MeanMotion(moon);
+    return SpeedBounds{1.2 * fastest, 0.1 * fastest, 1.2 * fastest};
+}
 
 const char* EventName(EventKind kind) {
     switch (kind) {

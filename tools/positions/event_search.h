@@ -34,6 +34,13 @@ struct MoonEvent {
     double north = 0;
 };
 
+// How fast a moon's offsets can change at most, Jupiter radii per second: the search never
+// steps farther than these allow a moon to move.
+struct SpeedBounds {
+    double west, north, distance;
+};
+SpeedBounds SpeedBoundsOf(int moon);
+
 struct DiskTracker {
     int moon = 0;
     int64_t at = 0;  // the last second looked at
