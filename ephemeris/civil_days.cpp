@@ -16,22 +16,26 @@ int64_t SecondsFromInstant(const ObservationInstant& t) {
     return DaysFromCivil(t.year, t.month, t.day) * SecondsPerDay + (t.hour * 60 + t.minute) * 60 + t.second;
 }
 
-ObservationInstant InstantFromSeconds(int64_t seconds) {
+CivilTime CivilFromSeconds(int64_t seconds) {
     int64_t days = seconds / SecondsPerDay;
     int64_t rest = seconds % SecondsPerDay;
     if (rest < 0) {
         rest += SecondsPerDay;
         --days;
     }
-    int64_t year = 0;
-    unsigned month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
+    CivilTime c{0, 0, 0, static_cast<int32_t>(rest)};
+    CivilFromDays(days, c.year, c.month, c.day);
+    return c;
+}
+
+ObservationInstant InstantFromSeconds(int64_t seconds) {
+    const CivilTime c = CivilFromSeconds(seconds);
     ObservationInstant t;
-    t.day = static_cast<uint16_t>(day);
-    t.month = static_cast<uint16_t>(month);
-    t.year = static_cast<uint16_t>(year);
-    t.hour = static_cast<uint16_t>(rest / 3600);
-    t.minute = static_cast<uint16_t>(rest / 60 % 60);
-    t.second = static_cast<uint16_t>(rest % 60);
+    t.day = static_cast<uint16_t>(c.day);
+    t.month = static_cast<uint16_t>(c.month);
+    t.year = static_cast<uint16_t>(c.year);
+    t.hour = static_cast<uint16_t>(c.secondOfDay / 3600);
+    t.minute = static_cast<uint16_t>(c.secondOfDay / 60 % 60);
+    t.second = static_cast<uint16_t>(c.secondOfDay % 60);
     return t;
 }

@@ -26,6 +26,14 @@ inline constexpr int64_t SecondsPerDay = 86400;
 inline constexpr int64_t FirstInstantSeconds = DaysFromCivil(0, 1, 1) * SecondsPerDay;
 inline constexpr int64_t LastInstantSeconds = DaysFromCivil(9999, 12, 31) * SecondsPerDay + SecondsPerDay - 1;
 
+// Seconds split into the civil date and the second of the day (0 to 86399), for any count.
+struct CivilTime {
+    int64_t year;
+    unsigned month, day;
+    int32_t secondOfDay;
+};
+CivilTime CivilFromSeconds(int64_t seconds);
+
 // A valid instant as seconds, and back; InstantFromSeconds takes seconds within the range above.
 int64_t SecondsFromInstant(const ObservationInstant& instant);
 ObservationInstant InstantFromSeconds(int64_t seconds);

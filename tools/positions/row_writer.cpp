@@ -60,15 +60,9 @@ std::size_t PutOffset(char* out, const OutputStyle& style) {
 }
 
 InstantText TextOf(const OutputStyle& style, int64_t seconds) {
-    if (style.showOffset) seconds += style.offsetSeconds;
-    int64_t days = seconds / SecondsPerDay, rest = seconds % SecondsPerDay;
-    if (rest < 0) {
-        rest += SecondsPerDay;
-        --days;
-    }
-    int64_t year = 0;
-    unsigned month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
+    const CivilTime civil = CivilFromSeconds(style.showOffset ? seconds + style.offsetSeconds : seconds);
+    const int64_t year = civil.year, rest = civil.secondOfDay;
+    const unsigned month = civil.month, day = civil.day;
     InstantText t;
     char* d = t.date;
     d += PutNumber(d, day, 2);
