@@ -600,8 +600,6 @@ TEST(korvel_positions, OutputThatCannotBeWrittenFailsWithStatusOne) {
         const char* named;
     };
     const Case cases[] = {
-        {"a closed pipe", tool + range + " 2>" + base + "/err | head -c 1000 >/dev/null; exit ${PIPESTATUS[0]}",
-         "Broken pipe"},
         {"a full disk", tool + range + " 2>" + base + "/err >/dev/full", "No space"},
         {"a full disk, one instant", tool + " 01/01/2000 2>" + base + "/err >/dev/full", "No space"},
         {"a full disk, events", tool + " --events --from 2027-01-01 --to 2027-12-31 2>" + base + "/err >/dev/full",
@@ -618,6 +616,21 @@ TEST(korvel_positions, OutputThatCannotBeWrittenFailsWithStatusOne) {
         EXPECT_NE(err[0].find("korvel-positions: cannot write the output"), std::string::npos) << err[0];
         EXPECT_NE(err[0].find(c.named), std::string::npos) << c.what << ": " << err[0];
     }
+    RemoveDirectory(base);
+}
+
+// A reader that stops early (head) has had what it asked for: the tool ends at once, quietly.
+TEST(korvel_positions, ClosedPipeEndsQuietly) {
+    char dir[] = "/tmp/korvel_positions_pipe_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string base = dir;
+    const std::string command = "bash -c " + Quote(Quote(KORVEL_POSITIONS_PATH) +
+        " --csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00 2>" + base +
+        "/err | head -c 1000 >/dev/null; exit ${PIPESTATUS[0]}");
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(ReadAll(base + "/err"), "");
     RemoveDirectory(base);
 }
 

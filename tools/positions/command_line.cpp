@@ -55,8 +55,8 @@ const char usageText[] =
     "  --version             the program's version\n"
     "\n"
     "Bad input gets a one-line message on standard error and exit status 2; when standard\n"
-    "input cannot be read or the output cannot be written (a full disk, a closed pipe), the\n"
-    "status is 1.\n";
+    "input cannot be read or the output cannot be written (a full disk), the status is 1. A\n"
+    "reader that stops early (head) ends the run quietly with status 0.\n";
 
 namespace {
 

@@ -20,7 +20,7 @@ struct Sink {
     int error = 0;  // errno of the first failed write
 };
 
-// False once the output has failed (a closed pipe, a full disk).
+// False once the output has failed (a full disk, a reader that went away).
 bool Put(Sink& sink, const Row& row) {
     if (sink.failed) return false;
     if (std::fwrite(row.chars, 1, row.length, sink.stream) != row.length || std::ferror(sink.stream)) {
@@ -92,6 +92,8 @@ int Finish(const ToolContext& context, Sink& sink, int status) {
         sink.error = errno;
     }
     if (!sink.failed) return status;
+    // A reader that stops early (head, a pager quit) has had what it wanted: not a failure.
+    if (sink.error == EPIPE) return status;
     std::fprintf(context.err, "korvel-positions: cannot write the output: %s\n", std::strerror(sink.error));
     return CannotReadOrWrite;
 }
