@@ -1,5 +1,6 @@
-// korvel-positions end to end: rows per second of a year at one-minute steps, written to
-// /dev/null, so the figure is the tool's own (model, formatting, stdio), not a terminal's.
+// korvel-positions end to end: rows per second of a year at one-minute steps, and a year of
+// events, written to /dev/null, so the figure is the tool's own (model, formatting, stdio),
+// not a terminal's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -28,10 +29,23 @@ void BM_PositionsCsvRows(benchmark::State& state) { RunTable(state, "--csv"); }
 void BM_PositionsCsvRows17Digits(benchmark::State& state) { RunTable(state, "--csv --digits 17"); }
 void BM_PositionsTableRows(benchmark::State& state) { RunTable(state, ""); }
 
+// A year of events of the four moons, written as CSV: the tool as a script runs it.
+void BM_PositionsEventsYear(benchmark::State& state) {
+    const std::string command = std::string("'") + KORVEL_POSITIONS_PATH +
+                                "' --events --csv --from 2027-01-01 --to 2027-12-31T23:59:59 >/dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("korvel-positions failed");
+            break;
+        }
+    }
+}
+
 // The work happens in a child process: only wall-clock time measures it.
 BENCHMARK(BM_PositionsCsvRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PositionsCsvRows17Digits)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PositionsTableRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PositionsEventsYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

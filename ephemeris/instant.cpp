@@ -129,25 +129,3 @@ bool IsValidDate(uint16_t day, uint16_t month, uint16_t year) {
     if (month == 2 && IsLeapYear(year)) last = 29;
     return day <= last;
 }
-
-bool ParseInstant(std::string_view text, ObservationInstant& instant) {
-    static constexpr std::string_view shape = "00/00/0000 00:00:00";
-    if (text.size() != shape.size()) return false;
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (shape[i] == '0' ? !digit : text[i] != shape[i]) return false;
-    }
-    auto number = [&](std::size_t at, std::size_t digits) {
-        uint16_t value = 0;
-        for (std::size_t i = at; i < at + digits; ++i) value = static_cast<uint16_t>(value * 10 + (text[i] - '0'));
-        return value;
-    };
-    const ObservationInstant read{number(0, 2), number(3, 2), number(6, 4),
-                                  number(11, 2), number(14, 2), number(17, 2)};
-    if (!IsValidDate(read.day, read.month, read.year) || read.hour > 23 || read.minute > 59 ||
-        read.second > 59) {
-        return false;
-    }
-    instant = read;
-    return true;
-}

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 #include "ephemeris/fixed_text.h"
 
@@ -70,7 +69,3 @@ int32_t Round(double x);
 bool IsLeapYear(uint16_t year);
 // Whether day/month/year is a real Gregorian calendar date (the entry fields' rule).
 bool IsValidDate(uint16_t day, uint16_t month, uint16_t year);
-
-// Reads exactly "DD/MM/YYYY HH:MM:SS" (digits where the letters stand) naming a real date and
-// time of day; false for anything else, leaving the instant as it was.
-bool ParseInstant(std::string_view text, ObservationInstant& instant);

@@ -17,8 +17,7 @@ constexpr double EpochJulianDay = 2415020;
 // The speed of light in AU per day: turns the Earth-Jupiter distance into light time.
 constexpr double LightAuPerDay = 173.1446335;
 
-// Mean motions (degrees per day) and angles at the epoch (degrees), Io to Callisto.
-constexpr double moonRate[5] = {0, 203.405863, 101.2916323, 50.2345169, 21.4879802};
+// Angles at the epoch (degrees), Io to Callisto.
 constexpr double moonStart[5] = {0, 84.5506, 41.5015, 109.977, 176.3586};
 
 // Runs f(0) to f(N - 1), unrolled: a lane loop around library calls then becomes the calls
@@ -200,8 +199,10 @@ struct Model {
         SinCosPair europa = SinCos(2 * (u[2] - u[3]));
         const Real perturbation[5] = {0, Rad(0.472 * io.sin), Rad(1.073 * europa.sin),
                                       Rad(0.174 * g.sin), Rad(0.845 * h.sin)};
-        const Real radius[5] = {0, 5.9061 - 0.0244 * io.cos, 9.3972 - 0.0889 * europa.cos,
-                                14.9894 - 0.0227 * g.cos, 26.3649 - 0.1944 * h.cos};
+        const Real radius[5] = {0, moonRadiusMean[1] - moonRadiusSwing[1] * io.cos,
+                                moonRadiusMean[2] - moonRadiusSwing[2] * europa.cos,
+                                moonRadiusMean[3] - moonRadiusSwing[3] * g.cos,
+                                moonRadiusMean[4] - moonRadiusSwing[4] * h.cos};
 
         Real sinDe = Sin(Rad(geo.earthDecl));
         for (int i = 1; i <= 4; ++i) {

@@ -57,4 +57,10 @@ struct MoonModelCalls {
 void RecordMoonModelCalls(const ObservationInstant& instant, MoonEphemeris& ephemeris,
                           MoonModelCalls& calls);
 
+// Mean motions along the orbits, degrees per day, Io to Callisto.
+inline constexpr double moonRate[5] = {0, 203.405863, 101.2916323, 50.2345169, 21.4879802};
+// Orbit radii, Jupiter equatorial radii: the mean and the amplitude of the periodic term.
+inline constexpr double moonRadiusMean[5] = {0, 5.9061, 9.3972, 14.9894, 26.3649};
+inline constexpr double moonRadiusSwing[5] = {0, 0.0244, 0.0889, 0.0227, 0.1944};
+
 inline constexpr const char* moonNames[5] = {"", "Io", "Europa", "Ganymede", "Callisto"};

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora: the key scripts of the tests in the key stream fuzzer's encoding
-(seven bytes of start instant, then one byte per token of key_tokens.h), and the shipped menu
-picture file with a few damaged variants. Run from anywhere: make_seeds.py BUILD_DIR."""
+(seven bytes of start instant, then one byte per token of key_tokens.h), the shipped menu
+picture file with a few damaged variants, and korvel-positions command lines (arguments
+separated by '|' on the first line, standard input after it). Run from anywhere: make_seeds.py BUILD_DIR."""
 import pathlib
 import re
 import sys
@@ -66,3 +67,25 @@ with_words("view_many_items", {20: 1000})
 with_words("text_shift_extremes", {1: 30000, 24: -30000, 13: 32767, 27: -32768})
 with_words("triplex_font_stretched", {2: 1, 3: 100, 4: 1, 5: 100, 6: 1})
 with_words("small_font_shrunk", {2: 2, 3: 1, 4: 100, 5: -7, 6: 0})
+
+
+positions = here / "corpus_positions"
+command_lines = [
+    "--csv|--from|01/01/0000|--to|02/01/0000|--step|06:00:00",
+    "--csv|--digits|17|--from|29/02/0000 23:00:00|--to|01/03/0000 01:00:00|--step|01:00:00",
+    "--json|--iso|--from|9999-12-31T22:00Z|--to|9999-12-31T23:59:59Z|--step|00:17:00",
+    "--utc-offset|-05:00|--csv|--from|2027-01-01|--to|2027-01-02 03:00|--step|01:30:00",
+    "--events|--from|2027-01-02",
+    "--events|--csv|--iso|--utc-offset|+02:00|--moon|io|--moon|Callisto|--from|2027-01-02|--to|2027-01-09",
+    "--events|--json|--from|13/04/6966 00:00|--to|13/04/6966 18:00",
+    "--events|--csv|--from|9999-12-28",
+    "--csv|-\n15/06/1995 21:30:00\n2027-01-02T04:00:00+02:00\n  01/03/2000\t12:00\r\nnow\n",
+    "--json|--utc-offset|+14:00|-\n31/12/9999 09:59:59\n01/01/0000 14:00\n",
+    "-\n15/06/1995\x0021:30:00\n",
+    "--iso|--digits|3|15/06/1995|21:30",
+    "--utc-offset|+05:45|2027-01-02T04:00Z",
+    "02/01/27",
+    "--csv|--json|now",
+]
+for i, line in enumerate(command_lines):
+    write(positions, f"command_{i:02d}", line.encode("latin-1"))

@@ -3,11 +3,11 @@
 # in build-fuzz, and runs each for a bounded time from its seed corpus. Exits non-zero on a
 # finding; the input that caused it is left in build-fuzz/findings/.
 #   FUZZ_SECONDS  time per target (default 60)
-#   FUZZ_TARGETS  targets to run (default: key_stream picture_file)
+#   FUZZ_TARGETS  targets to run (default: key_stream picture_file positions)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-"key_stream picture_file"}
+targets=${FUZZ_TARGETS:-"key_stream picture_file positions"}
 build=build-fuzz
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8

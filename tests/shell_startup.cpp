@@ -199,7 +199,8 @@ TEST(Startup, TheExecutablesFolderHoldsTheFile) {
 }
 
 TEST(HeadlessTool, BadArgumentsGiveOneLineAndStatusTwo) {
-    const char* cases[] = {"--clock '32/01/2000 00:00:00'", "--clock '01/01/2000 24:00:00'", "--clock 01/01/2000",
+    const char* cases[] = {"--clock '32/01/2000 00:00:00'", "--clock '01/01/2000 24:00:00'", "--clock 01/01/27",
+                           "--clock '0000-01-01T00:30+01:00'", "--clock \"$(printf '01/01/2000\\033[31m')\"",
                            "--bogus", "--keys 'NOT-A-KEY'", "--shot", "--data x --no-data"};
     for (const char* args : cases) {
         const std::string command = std::string(KORVEL_HEADLESS_PATH) + " " + args + " 2>&1";
@@ -207,6 +208,24 @@ TEST(HeadlessTool, BadArgumentsGiveOneLineAndStatusTwo) {
         EXPECT_EQ(run.exitStatus, 2) << args << ": " << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << args << ": " << run.output;
     }
+}
+
+TEST(HeadlessTool, ClockTakesEveryFormOfTheInstantReader) {
+    // The same instant in each form: the state printed at the end is the same.
+    const char* forms[] = {"'15/06/1995 21:30:00'", "'15/06/1995 21:30'", "1995-06-15T21:30:00Z",
+                           "'1995-06-15 23:30+02:00'", "1995-06-15T16:30-05:00"};
+    std::string first;
+    for (const char* form : forms) {
+        const CommandRun run = RunCommand(std::string(KORVEL_HEADLESS_PATH) + " --state --keys SPACE --clock " + form);
+        EXPECT_EQ(run.exitStatus, 0) << form << ": " << run.output;
+        EXPECT_NE(run.output.find("\"day\":15,\"month\":6,\"year\":1995,\"hour\":21,\"minute\":30"), std::string::npos)
+            << form << ": " << run.output;
+        if (first.empty()) first = run.output;
+        EXPECT_EQ(run.output, first) << form;
+    }
+    const CommandRun bad = RunCommand(std::string(KORVEL_HEADLESS_PATH) + " --clock \"$(printf '01/01/2000\\033[31m')\" 2>&1");
+    EXPECT_EQ(bad.output.find('\x1b'), std::string::npos) << "the ESC is shown escaped: " << bad.output;
+    EXPECT_NE(bad.output.find("\\x1b"), std::string::npos) << bad.output;
 }
 
 TEST(HeadlessTool, VersionNamesTheProgram) {

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ephemeris/instant.h"
+#include "ephemeris/instant_reader.h"
 #include "ephemeris/moon_model.h"
 
 namespace {
@@ -108,7 +110,7 @@ TEST(korvel_positions, ReproducesTheWorkedExamplesInCsv) {
 
 TEST(korvel_positions, SeventeenDigitsGiveTheComputedDoublesBack) {
     const char* input = "01/01/2000 00:00:00\n15/06/1995 21:30:00\n31/12/1899 12:00:00\n"
-                        "29/02/2000 23:59:59\n01/01/0 00:00:00\n";
+                        "29/02/2000 23:59:59\n01/01/0000 00:00:00\n";
     ToolRun run = RunTool({"--csv", "--digits", "17", "-"}, input);
     ASSERT_EQ(run.status, 0) << run.err;
     auto lines = Lines(run.out);
@@ -164,9 +166,22 @@ TEST(korvel_positions, RangesIncludeBothEndsAndStepTheCalendarExactly) {
         {"one instant when the ends are equal",
          {"--from", "15/06/1995 21:30:00", "--to", "15/06/1995 21:30:00", "--step", "01:00:00"},
          {"15/06/1995 21:30:00"}},
-        {"year 0 runs on into year 1",
-         {"--from", "31/12/0 12:00:00", "--to", "01/01/1 12:00:00", "--step", "12:00:00"},
-         {"31/12/0 12:00:00", "01/01/1 00:00:00", "01/01/1 12:00:00"}},
+        {"year 0 runs on into year 1, written with four digits",
+         {"--from", "31/12/0000 12:00:00", "--to", "01/01/0001 12:00:00", "--step", "12:00:00"},
+         {"31/12/0000 12:00:00", "01/01/0001 00:00:00", "01/01/0001 12:00:00"}},
+        {"January of year 0 counts its days right",
+         {"--from", "01/01/0000", "--to", "02/01/0000", "--step", "06:00:00"},
+         {"01/01/0000 00:00:00", "01/01/0000 06:00:00", "01/01/0000 12:00:00", "01/01/0000 18:00:00",
+          "02/01/0000 00:00:00"}},
+        {"over the leap day of year 0",
+         {"--from", "29/02/0000 23:00:00", "--to", "01/03/0000 01:00:00", "--step", "01:00:00"},
+         {"29/02/0000 23:00:00", "01/03/0000 00:00:00", "01/03/0000 01:00:00"}},
+        {"ISO ends, in UT",
+         {"--from", "2000-02-28T23:00Z", "--to", "2000-02-29 01:00", "--step", "01:00:00"},
+         {"28/02/2000 23:00:00", "29/02/2000 00:00:00", "29/02/2000 01:00:00"}},
+        {"the last hour computed",
+         {"--from", "31/12/9999 22:59:59", "--to", "9999-12-31T23:59:59", "--step", "00:30:00"},
+         {"31/12/9999 22:59:59", "31/12/9999 23:29:59", "31/12/9999 23:59:59"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -206,7 +221,26 @@ TEST(korvel_positions, BadInputGetsOneLineNamingItAndStatusTwo) {
         {"a malformed date", {"1-1-2000"}, "", "1-1-2000"},
         {"a year beyond four digits", {"01/01/10000"}, "", "01/01/10000"},
         {"an hour past 23", {"01/01/2000", "24:00:00"}, "", "24:00:00"},
-        {"a time without seconds", {"01/01/2000", "12:30"}, "", "12:30"},
+        {"a time without minutes", {"01/01/2000 12"}, "", "01/01/2000 12"},
+        {"a two-digit year", {"02/01/27"}, "", "four digits"},
+        {"a year of one digit on standard input", {"-"}, "01/01/0 00:00:00\n", "four digits"},
+        {"a year beyond the range after the offset", {"--utc-offset", "+02:00", "31/12/9999 23:00:00Z"}, "",
+         "31/12/9999"},
+        {"a range start before year 0 in UT", {"--from", "0000-01-01T00:00+01:00", "--to", "2000-01-01",
+         "--step", "01:00:00"}, "", "--from"},
+        {"CSV and JSON at once", {"--csv", "--json", "01/01/2000"}, "", "--json"},
+        {"an unknown moon", {"--moon", "titan"}, "", "titan"},
+        {"a malformed offset", {"--utc-offset", "2"}, "", "'2'"},
+        {"Z is no local offset", {"--utc-offset", "Z"}, "", "'Z'"},
+        {"events over a backward range", {"--events", "--from", "02/01/2000", "--to", "01/01/2000"}, "",
+         "01/01/2000"},
+        {"events with a step", {"--events", "--step", "01:00:00"}, "", "--step"},
+        {"events from one lone instant", {"--events", "02/01/2027"}, "", "02/01/2027"},
+        {"events from standard input", {"--events", "-"}, "", "'-'"},
+        {"a NUL byte in a line of standard input", {"-"}, std::string("15/06/1995\0" "21:30:00\n", 20),
+         "line 1"},
+        {"a carriage return inside a line is shown escaped", {"-"}, "15/06/1995\r21:30:00\n", "15/06/1995\\r21"},
+        {"an escape sequence is shown escaped", {"\x1b[2J01/01/2000"}, "", "\\x1b[2J"},
         {"a time with letters", {"01/01/2000 12:3x:00"}, "", "12:3x:00"},
         {"a step of zero",
          {"--from", "01/01/2000", "--to", "02/01/2000", "--step", "00:00:00"}, "", "00:00:00"},
@@ -233,6 +267,7 @@ TEST(korvel_positions, BadInputGetsOneLineNamingItAndStatusTwo) {
         ASSERT_EQ(err.size(), 1u) << c.what << ": " << run.err;
         EXPECT_EQ(err[0].rfind("korvel-positions: ", 0), 0u) << c.what << ": " << err[0];
         EXPECT_NE(err[0].find(c.named), std::string::npos) << c.what << ": " << err[0];
+        for (char ch : err[0]) EXPECT_TRUE(ch >= ' ' && ch != 0x7f) << c.what << ": a raw control byte";
     }
 }
 
@@ -374,18 +409,270 @@ TEST(korvel_positions, NowPrintsOneInstant) {
     EXPECT_EQ(InstantsOf(run.out).size(), 1u);
 }
 
+TEST(korvel_positions, EveryFormOfAnInstantGivesTheSameRows) {
+    const std::vector<std::vector<std::string>> forms = {
+        {"02/01/2027", "04:00:00"}, {"02/01/2027 04:00:00"}, {"02/01/2027", "04:00"}, {"2/1/2027 4:00"},
+        {"2027-01-02T04:00:00Z"},   {"2027-01-02T04:00"},    {"2027-01-02", "04:00"}, {"2027-01-02 06:00+02:00"},
+        {"2027-01-01T23:00-05:00"}, {"--utc-offset", "+01:00", "--utc-offset", "+00:00", "02/01/2027 04:00"},
+    };
+    const std::string expected = RunTool({"--csv", "02/01/2027 04:00:00"}).out;
+    ASSERT_NE(expected.find("02/01/2027,04:00:00,2461407.666667,Io,"), std::string::npos) << expected;
+    for (const auto& form : forms) {
+        std::vector<std::string> args = {"--csv"};
+        args.insert(args.end(), form.begin(), form.end());
+        ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, 0) << form[0] << ": " << run.err;
+        std::string out = run.out;
+        // A shown offset of +00:00 follows each time; the rows are the same otherwise.
+        for (std::size_t at; (at = out.find("+00:00")) != std::string::npos;) out.erase(at, 6);
+        EXPECT_EQ(out, expected) << form[0];
+    }
+    ToolRun dated = RunTool({"--csv", "2027-01-02"});
+    EXPECT_EQ(InstantsOf(dated.out), std::vector<std::string>{"02/01/2027 00:00:00"});
+    ToolRun now = RunTool({"--csv", "now"});
+    EXPECT_EQ(now.status, 0);
+    EXPECT_EQ(InstantsOf(now.out).size(), 1u);
+}
+
+TEST(korvel_positions, IsoAndLocalTimesAreWrittenAsAsked) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // the header and the first row, from their start
+    };
+    const std::string at = "2027-01-02T04:00:00Z";  // UT whatever the offset
+    const Case cases[] = {
+        {"CSV in ISO", {"--csv", "--iso", at},
+         {"instant,jd,moon,west,north,angle_deg,radius,state", "2027-01-02T04:00:00Z,2461407.666667,Io,"}},
+        {"CSV at an offset", {"--csv", "--utc-offset", "+05:30", at},
+         {"date,time,jd,moon,", "02/01/2027,09:30:00+05:30,2461407.666667,Io,"}},
+        {"CSV in ISO at an offset west", {"--csv", "--iso", "--utc-offset=-03:00", at},
+         {"instant,jd,", "2027-01-02T01:00:00-03:00,2461407.666667,Io,"}},
+        {"typed instants are local at the offset", {"--csv", "--utc-offset", "+02:00", "02/01/2027 06:00"},
+         {"date,time,", "02/01/2027,06:00:00+02:00,2461407.666667,Io,"}},
+        {"JSON in ISO", {"--json", "--iso", at}, {"{\"instant\":\"2027-01-02T04:00:00Z\",\"jd\":2461407.666667,"}},
+        {"JSON at an offset", {"--json", "--utc-offset", "-01:00", at},
+         {"{\"date\":\"02/01/2027\",\"time\":\"03:00:00-01:00\",\"jd\":"}},
+        {"the table's zone in its title", {"--utc-offset", "+02:00", at},
+         {"Date (UT+02:00)  Time     Moon  ", "02/01/2027       06:00:00 Io    "}},
+        {"the table in ISO", {"--iso", at}, {"Instant              Moon  ", "2027-01-02T04:00:00Z Io    "}},
+        {"a year below 1000 keeps four digits", {"--csv", "--iso", "05/03/0999 07:04:09"},
+         {"instant,", "0999-03-05T07:04:09Z,"}},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(c.args);
+        ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+        auto lines = Lines(run.out);
+        ASSERT_GE(lines.size(), c.lines.size()) << c.what;
+        for (std::size_t k = 0; k < c.lines.size(); ++k) {
+            EXPECT_EQ(lines[k].rfind(c.lines[k], 0), 0u) << c.what << ":\n" << lines[k] << "\n" << c.lines[k];
+        }
+    }
+}
+
+TEST(korvel_positions, MoonKeepsOnlyTheMoonsNamed) {
+    ToolRun csv = RunTool({"--csv", "--moon", "CALLISTO", "--moon", "io", "01/01/2000"});
+    auto lines = Lines(csv.out);
+    ASSERT_EQ(lines.size(), 3u) << csv.out;
+    EXPECT_EQ(Fields(lines[1])[3], "Io");
+    EXPECT_EQ(Fields(lines[2])[3], "Callisto");
+    ToolRun table = RunTool({"--moon", "Europa", "01/01/2000"});
+    auto rows = Lines(table.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].rfind("01/01/2000 00:00:00 Europa", 0), 0u) << rows[1];
+    ToolRun json = RunTool({"--json", "--moon", "ganymede", "01/01/2000"});
+    EXPECT_NE(json.out.find("\"moons\":[{\"moon\":\"Ganymede\""), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find("Io"), std::string::npos);
+}
+
+// Events derived from a table at one-second steps: where the state column changes, and
+// where the west offset (at 17 digits) stops rising or falling.
+std::vector<std::string> EventsOfTable(const std::string& csv) {
+    struct Last {
+        std::string state, instant;
+        double west = 0, before = 0;
+        int seen = 0;
+    } last[5];
+    std::vector<std::string> events;
+    for (const std::string& line : Lines(csv)) {
+        auto f = Fields(line);
+        if (f.size() != 9 || f[0] == "date") continue;
+        int i = 1;
+        while (i <= 4 && f[3] != moonNames[i]) ++i;
+        Last& l = last[i];
+        const std::string instant = f[0] + " " + f[1];
+        const double west = std::strtod(f[4].c_str(), nullptr);
+        if (l.seen >= 1 && f[8] != l.state) {
+            if (l.state != "clear") events.push_back(instant + " " + f[3] + (l.state == "transit" ? " transit-end" : " occultation-end"));
+            if (f[8] != "clear") events.push_back(instant + " " + f[3] + (f[8] == "transit" ? " transit-start" : " occultation-start"));
+        }
+        if (l.seen >= 2 && l.before < l.west && l.west >= west) events.push_back(l.instant + " " + f[3] + " elongation-west");
+        if (l.seen >= 2 && l.before > l.west && l.west <= west) events.push_back(l.instant + " " + f[3] + " elongation-east");
+        l.before = l.west;
+        l.west = west;
+        l.state = f[8];
+        l.instant = instant;
+        ++l.seen;
+    }
+    return events;
+}
+
+TEST(korvel_positions, EventListAgreesWithATableAtOneSecondSteps) {
+    // Io's transit and Europa's, and an elongation of Ganymede and of Io, on one morning.
+    const std::vector<std::string> range = {"--from", "02/01/2027 03:58:00", "--to", "02/01/2027 15:44:00"};
+    std::vector<std::string> args = {"--csv", "--digits", "17", "--step", "00:00:01"};
+    args.insert(args.end(), range.begin(), range.end());
+    std::vector<std::string> fromTable = EventsOfTable(RunTool(args).out);
+    // The table cannot tell an event at its first or last second: leave those to the list.
+    args = {"--events", "--csv", "--from", "02/01/2027 03:58:01", "--to", "02/01/2027 15:43:59"};
+    ToolRun listed = RunTool(args);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> fromList;
+    for (const std::string& line : Lines(listed.out)) {
+        auto f = Fields(line);
+        if (f.size() == 7 && f[0] != "date") fromList.push_back(f[0] + " " + f[1] + " " + f[3] + " " + f[4]);
+    }
+    EXPECT_EQ(fromList, fromTable);
+    EXPECT_EQ(fromList.size(), 6u);
+}
+
+TEST(korvel_positions, EventsOverTheirDefaultRangesAndFormats) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string header;
+        std::string firstStart;
+    };
+    const Case cases[] = {
+        {"the table, 48 hours from --from", {"--events", "--from", "2027-01-02"},
+         "Date (UT)  Time     Moon     Event                    West/East    North/South",
+         "02/01/2027 03:58:51 Io       transit-start           0.998813 E    0.0485333 N"},
+        {"CSV", {"--events", "--csv", "--from", "2027-01-02"}, "date,time,jd,moon,event,west,north",
+         "02/01/2027,03:58:51,2461407.665868,Io,transit-start,-0.998813,0.0485333"},
+        {"CSV in ISO, three digits", {"--events", "--csv", "--iso", "--digits", "3", "--from", "2027-01-02"},
+         "instant,jd,moon,event,west,north", "2027-01-02T03:58:51Z,2461407.665868,Io,transit-start,-0.999,0.0485"},
+        {"JSON", {"--events", "--json", "--from", "2027-01-02"}, "",
+         "{\"date\":\"02/01/2027\",\"time\":\"03:58:51\",\"jd\":2461407.665868,\"moon\":\"Io\","
+         "\"event\":\"transit-start\",\"west\":-0.998813,\"north\":0.0485333}"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(c.args);
+        ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+        auto lines = Lines(run.out);
+        ASSERT_GT(lines.size(), 10u) << c.what;
+        const std::size_t first = c.header.empty() ? 0 : 1;
+        if (first == 1) {
+            EXPECT_EQ(lines[0], c.header) << c.what;
+        }
+        EXPECT_EQ(lines[first], c.firstStart) << c.what;
+    }
+    // 48 hours: the last event of the default range falls on the 3rd, none on the 4th after 00:00.
+    auto csv = Lines(RunTool({"--events", "--csv", "--from", "2027-01-02"}).out);
+    EXPECT_EQ(Fields(csv.back())[0], "03/01/2027");
+    auto more = Lines(RunTool({"--events", "--csv", "--from", "2027-01-02", "--to", "2027-01-05"}).out);
+    EXPECT_GT(more.size(), csv.size() + 3);
+    // Without a range: the next 48 hours from now, every event within them.
+    const int64_t before = std::time(nullptr);
+    ToolRun now = RunTool({"--events", "--json", "--iso"});
+    const int64_t after = std::time(nullptr);
+    ASSERT_EQ(now.status, 0) << now.err;
+    int ioElongations = 0;
+    for (const std::string& line : Lines(now.out)) {
+        const InstantReading r = ReadInstant(line.substr(12, 20), 0);
+        ASSERT_EQ(r.fault, nullptr) << line;
+        EXPECT_GE(r.seconds, before) << line;
+        EXPECT_LE(r.seconds, after + 48 * 3600) << line;
+        ioElongations += line.find("\"Io\",\"event\":\"elongation") != std::string::npos;
+    }
+    EXPECT_GE(ioElongations, 2) << "Io is farthest east or west every 21 hours";
+}
+
+// Output that cannot be written is a failure, said in one line, whatever was being written.
+TEST(korvel_positions, OutputThatCannotBeWrittenFailsWithStatusOne) {
+    char dir[] = "/tmp/korvel_positions_pipe_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string base = dir;
+    const std::string tool = Quote(KORVEL_POSITIONS_PATH);
+    const std::string range = " --csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00";
+    struct Case {
+        const char* what;
+        std::string command;  // its status is the tool's
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a full disk", tool + range + " 2>" + base + "/err >/dev/full", "No space"},
+        {"a full disk, one instant", tool + " 01/01/2000 2>" + base + "/err >/dev/full", "No space"},
+        {"a full disk, events", tool + " --events --from 2027-01-01 --to 2027-12-31 2>" + base + "/err >/dev/full",
+         "No space"},
+        {"a closed standard output", tool + " --help 2>" + base + "/err >&-", "cannot write"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "bash -c " + Quote(c.command);
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << c.what;
+        const auto err = Lines(ReadAll(base + "/err"));
+        ASSERT_EQ(err.size(), 1u) << c.what;
+        EXPECT_NE(err[0].find("korvel-positions: cannot write the output"), std::string::npos) << err[0];
+        EXPECT_NE(err[0].find(c.named), std::string::npos) << c.what << ": " << err[0];
+    }
+    RemoveDirectory(base);
+}
+
+// A reader that stops early (head) has had what it asked for: the tool ends at once, quietly.
 TEST(korvel_positions, ClosedPipeEndsQuietly) {
     char dir[] = "/tmp/korvel_positions_pipe_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string base = dir;
-    std::string command = "bash -c \"" + Quote(KORVEL_POSITIONS_PATH) +
-                          " --csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00 2>" + base +
-                          "/err | head -c 1000 >/dev/null; exit \\${PIPESTATUS[0]}\"";
-    int raw = std::system(command.c_str());
+    const std::string base = dir;
+    const std::string command = "bash -c " + Quote(Quote(KORVEL_POSITIONS_PATH) +
+        " --csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00 2>" + base +
+        "/err | head -c 1000 >/dev/null; exit ${PIPESTATUS[0]}");
+    const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     EXPECT_EQ(ReadAll(base + "/err"), "");
     RemoveDirectory(base);
+}
+
+TEST(korvel_positions, UnreadableStandardInputFailsWithStatusOne) {
+    const std::string command = "bash -c " + Quote(Quote(KORVEL_POSITIONS_PATH) + " --csv - < / 2>&1 >/dev/null");
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char text[400] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, pipe);
+    const int raw = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const auto err = Lines(std::string(text, n));
+    ASSERT_EQ(err.size(), 1u) << text;
+    EXPECT_NE(err[0].find("cannot read standard input: Is a directory"), std::string::npos) << err[0];
+}
+
+TEST(korvel_positions, StandardInputLinesHoldExactly255Characters) {
+    // Padded with blanks to the length, with and without a line end at the end of the input.
+    auto padded = [](std::size_t length) { return "01/01/2000" + std::string(length - 10, ' '); };
+    struct Case {
+        const char* what;
+        std::string input;
+        int status;
+    };
+    const Case cases[] = {
+        {"255 at the end of input", padded(255), 0},
+        {"255 with a line end", padded(255) + "\n", 0},
+        {"255 with a CR LF line end", padded(255) + "\r\n", 0},
+        {"256 at the end of input", padded(256), 2},
+        {"256 with a line end", padded(256) + "\n", 2},
+        {"a long line is not taken for two", padded(400) + "02/01/2000\n", 2},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool({"--csv", "-"}, "03/01/2000\n" + c.input);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        EXPECT_EQ(InstantsOf(run.out).size(), c.status == 0 ? 2u : 1u) << c.what;
+        if (c.status != 0) {
+            EXPECT_NE(run.err.find("line 2: line longer than 255 characters"), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_NE(RunTool({"--help"}).out.find("255 characters"), std::string::npos);
 }
 
 }  // namespace

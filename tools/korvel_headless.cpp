@@ -2,9 +2,11 @@
 // simulated clock, for tests, documentation pictures and scripting.
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
-#include "ephemeris/instant.h"
+#include "ephemeris/civil_days.h"
+#include "ephemeris/instant_reader.h"
 #include "platform/headless.h"
 #include "platform/services.h"
 #include "shell/picture_file.h"
@@ -19,7 +21,8 @@ constexpr const char* kUsage =
     "                       [--help] [--version]\n"
     "\n"
     "Runs KORVEL on an off-screen surface with a simulated clock.\n"
-    "  --clock    the clock's start, Universal Time (default 01/01/2000 00:00:00)\n"
+    "  --clock    the clock's start, Universal Time (default 01/01/2000 00:00:00):\n"
+    "             DD/MM/YYYY[ HH:MM[:SS]], YYYY-MM-DD[THH:MM[:SS]][Z|+HH:MM|-HH:MM] or now\n"
     "  --keys     the keys to press, separated by spaces: a single character (a, 8, T),\n"
     "             ENTER ESC BKSP SPACE LEFT RIGHT UP DOWN ALT-X SHIFT-F1 ALT-M F1..F10,\n"
     "             NxTOKEN repeats a token N times, WAIT:N lets N seconds pass while the\n"
@@ -56,11 +59,12 @@ void PrintState(int status) {
     std::printf("]}\n");
 }
 
-bool ParseClock(const char* text, HeadlessOptions& options) {
-    ObservationInstant t;
-    if (!ParseInstant(text, t)) return false;
+const char* ParseClock(const char* text, HeadlessOptions& options) {
+    const InstantReading reading = ReadInstant(text, std::time(nullptr));
+    if (reading.fault != nullptr) return reading.fault;
+    const ObservationInstant t = InstantFromSeconds(reading.seconds);
     options = HeadlessOptions{t.day, t.month, t.year, t.hour, t.minute, t.second};
-    return true;
+    return nullptr;
 }
 
 struct Arguments {
@@ -89,8 +93,14 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
         else if (arg == "--clock" || arg == "--keys" || arg == "--data" || arg == "--shot") {
             if (!hasValue) return Fail("missing value after ", argv[i]);
             const char* value = argv[++i];
-            if (arg == "--clock" && !ParseClock(value, args.options))
-                return Fail("--clock needs \"DD/MM/YYYY HH:MM:SS\", not ", value);
+            if (arg == "--clock") {
+                if (const char* fault = ParseClock(value, args.options)) {
+                    char shown[256];
+                    ShowForMessage(value, shown, sizeof shown, 40);
+                    std::fprintf(stderr, "korvel-headless: --clock \"%s\": %s (see --help)\n", shown, fault);
+                    return 2;
+                }
+            }
             if (arg == "--keys") args.keys = value;
             if (arg == "--data") args.data = value;
             if (arg == "--shot") args.shot = value;

@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
-#include "ephemeris/instant.h"
+#include "ephemeris/instant_reader.h"
 #include "platform/backend_shared.h"
 #include "platform/sdl_window.h"
 #include "shell/program_state.h"
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "program and in its ../share/korvel folder.\n"
     "\n"
     "Testing aid: KORVEL_CLOCK=\"DD/MM/YYYY HH:MM:SS\" starts the clock at that instant (UT),\n"
-    "from where it runs on in real time.\n";
+    "from where it runs on in real time. It takes the instant forms of korvel-positions too:\n"
+    "DD/MM/YYYY[ HH:MM[:SS]], YYYY-MM-DD[THH:MM[:SS]][Z|+HH:MM|-HH:MM] and now.\n";
 
 }  // namespace
 
@@ -55,14 +57,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const char* start = std::getenv("KORVEL_CLOCK")) {
-        ObservationInstant instant;
-        if (!ParseInstant(start, instant)) {
-            std::fprintf(stderr, "korvel: KORVEL_CLOCK \"%.40s\" is not a date and time \"DD/MM/YYYY HH:MM:SS\"\n",
-                         start);
+        const InstantReading reading = ReadInstant(start, std::time(nullptr));
+        if (reading.fault != nullptr) {
+            char shown[256];
+            ShowForMessage(start, shown, sizeof shown, 40);
+            std::fprintf(stderr, "korvel: KORVEL_CLOCK \"%s\": %s\n", shown, reading.fault);
             return 2;
         }
-        SdlSetClockStart(DaysFromCivil(instant.year, instant.month, instant.day) * 86400 +
-                         instant.hour * 3600 + instant.minute * 60 + instant.second);
+        SdlSetClockStart(reading.seconds);
     }
     char error[256] = {};
     if (!SdlInit(error, sizeof error)) {

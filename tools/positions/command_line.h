@@ -1,0 +1,42 @@
+// korvel-positions' command line: what to compute, over which instants, written how.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "tools/positions/row_writer.h"
+
+enum class Source { Now, Single, Range, Input };
+
+// A typed instant as it stood on the command line: one argument, or a date and a time.
+struct InstantArgument {
+    const char* date = nullptr;
+    const char* time = nullptr;  // the next argument, when it was the time of the date before
+    const char* option = "";     // "--from", "--to" or "" for a lone instant
+};
+
+struct Options {
+    OutputStyle style;
+    bool events = false;
+    Source source = Source::Now;
+    int64_t single = 0, from = 0, to = 0;  // UT seconds
+    int64_t stepSeconds = 0;
+    int32_t localOffset = 0;  // of typed instants without a zone, from --utc-offset
+};
+
+// Where messages go and what "now" is: the tool's surroundings, so it can run in a test.
+struct ToolContext {
+    std::FILE* in;
+    std::FILE* out;
+    std::FILE* err;
+    int64_t nowSeconds;
+};
+
+inline constexpr int BadInput = 2;
+inline constexpr int CannotReadOrWrite = 1;
+
+// Returns -1 to go on, else the exit status (0 after --help or --version, 2 for bad input,
+// reported in one line).
+int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options& options);
+
+extern const char usageText[];
