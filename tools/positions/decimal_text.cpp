@@ -111,6 +111,11 @@ bool Truncated(uint64_t m, int e2, int k, uint64_t& q, Rest& rest) {
 
 }  // namespace
 
+char* WriteTwoDigits(char* out, unsigned value) {
+    std::memcpy(out, pairs + 2 * value, 2);
+    return out + 2;
+}
+
 char* WriteDecimal(char* out, double value, int digits) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);

@@ -14,3 +14,6 @@ inline constexpr int DecimalTextCapacity = 32;
 // Writes value with digits (1 to 17) significant digits at out and returns the end. out must
 // have DecimalTextCapacity characters of room; no terminating NUL is written.
 char* WriteDecimal(char* out, double value, int digits);
+
+// Writes value (0 to 99) as two digits, a leading zero included, and returns the end.
+char* WriteTwoDigits(char* out, unsigned value);
