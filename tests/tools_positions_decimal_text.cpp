@@ -25,7 +25,8 @@ std::string Ours(double value, int digits) {
     char text[DecimalTextCapacity + 8];
     std::memset(text, '#', sizeof text);
     char* end = WriteDecimal(text, value, digits);
-    EXPECT_LE(end - text, DecimalTextCapacity);
+    EXPECT_LE(end - text, 24);
+    for (int k = DecimalTextCapacity; k < DecimalTextCapacity + 8; ++k) EXPECT_EQ(text[k], '#') << "past its room";
     return std::string(text, end);
 }
 

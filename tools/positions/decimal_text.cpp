@@ -154,18 +154,19 @@ char* WriteDecimal(char* out, double value, int digits) {
         ++exponent;
     }
 
-    char text[20];
+    // The digits, then the text from them: pieces are copied 16 or 24 bytes at a time whatever
+    // their length (the room at out allows it), which is cheaper than copying just what is
+    // needed.
+    char text[48];
     PutDigits(text, q, digits);
     int kept = digits;
     while (kept > 1 && text[kept - 1] == '0') --kept;
     if (negative) *out++ = '-';
     if (exponent < -4 || exponent >= digits) {
-        *out++ = text[0];
-        if (kept > 1) {
-            *out++ = '.';
-            std::memcpy(out, text + 1, static_cast<std::size_t>(kept - 1));
-            out += kept - 1;
-        }
+        *out = text[0];
+        out[1] = '.';
+        std::memcpy(out + 2, text + 1, 16);
+        out += kept > 1 ? kept + 1 : 1;
         *out++ = 'e';
         *out++ = exponent < 0 ? '-' : '+';
         const int size = exponent < 0 ? -exponent : exponent;
@@ -176,18 +177,13 @@ char* WriteDecimal(char* out, double value, int digits) {
     if (exponent >= 0) {
         // The integer digits whole, zeros included; the fraction without its trailing zeros.
         const int whole = exponent + 1;
-        std::memcpy(out, text, static_cast<std::size_t>(whole));
-        out += whole;
-        if (kept > whole) {
-            *out++ = '.';
-            std::memcpy(out, text + whole, static_cast<std::size_t>(kept - whole));
-            out += kept - whole;
-        }
-        return out;
+        std::memcpy(out, text, 24);
+        out[whole] = '.';
+        std::memcpy(out + whole + 1, text + whole, 16);
+        return out + (kept > whole ? kept + 1 : whole);
     }
-    *out++ = '0';
-    *out++ = '.';
-    for (int k = exponent + 1; k < 0; ++k) *out++ = '0';
-    std::memcpy(out, text, static_cast<std::size_t>(kept));
-    return out + kept;
+    const int zeros = -exponent - 1;  // 0 to 3
+    std::memcpy(out, "0.000", 5);
+    std::memcpy(out + 2 + zeros, text, 24);  // kept <= 17
+    return out + 2 + zeros + kept;
 }

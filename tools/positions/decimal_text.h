@@ -8,8 +8,9 @@
 // not below `digits`; "-0" for negative zero.
 #pragma once
 
-// Longest text written: "-1.2345678901234567e-308" and room to spare.
-inline constexpr int DecimalTextCapacity = 32;
+// The room the writer needs at out: the longest text is "-1.2345678901234567e-308" (24), and
+// the writer may set characters past the end of the text it returns, up to this many.
+inline constexpr int DecimalTextCapacity = 48;
 
 // Writes value with digits (1 to 17) significant digits at out and returns the end. out must
 // have DecimalTextCapacity characters of room; no terminating NUL is written.

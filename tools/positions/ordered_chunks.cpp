@@ -12,6 +12,7 @@ struct Slot {
     char* data = nullptr;
     std::size_t size = 0;
     int64_t ready = -1;  // the chunk it holds, made and not yet written; -1 for none
+    std::condition_variable freed;  // the worker of the chunk that comes next here waits on it
 };
 
 struct Shared {
@@ -19,7 +20,7 @@ struct Shared {
     Slot* slots = nullptr;
     int64_t slotCount = 0;
     std::mutex lock;
-    std::condition_variable madeOne, wroteOne;
+    std::condition_variable madeNext;  // the chunk to be written next is made
     int64_t nextToMake = 0;
     int64_t nextToWrite = 0;
     bool stop = false;  // writing failed: no more chunks
@@ -33,15 +34,17 @@ void* Work(void* argument) {
     for (;;) {
         if (s.stop || s.nextToMake >= s.job->chunks) return nullptr;
         const int64_t chunk = s.nextToMake++;
-        s.wroteOne.wait(held, [&] { return s.stop || chunk < s.nextToWrite + s.slotCount; });
-        if (s.stop) return nullptr;
         Slot& slot = s.slots[chunk % s.slotCount];
+        // Each wakes only the thread that waits for it: with many workers, waking them all at
+        // every chunk costs more than the work between.
+        slot.freed.wait(held, [&] { return s.stop || chunk < s.nextToWrite + s.slotCount; });
+        if (s.stop) return nullptr;
         held.unlock();
         const std::size_t size = s.job->make(s.job->context, chunk, slot.data, s.job->capacity);
         held.lock();
         slot.size = size;
         slot.ready = chunk;
-        s.madeOne.notify_one();
+        if (chunk == s.nextToWrite) s.madeNext.notify_one();
     }
 }
 
@@ -87,15 +90,19 @@ bool RunOrderedChunks(const ChunkJob& job, int threads, const ChunkSink& sink) {
     for (int64_t chunk = 0; written && chunk < job.chunks; ++chunk) {
         Slot& slot = s.slots[chunk % s.slotCount];
         std::unique_lock<std::mutex> held(s.lock);
-        s.madeOne.wait(held, [&] { return slot.ready == chunk; });
+        s.madeNext.wait(held, [&] { return slot.ready == chunk; });
         held.unlock();
         // The slot is this thread's until nextToWrite moves past it.
         written = WriteChunk(job, chunk, slot.data, slot.size, sink);
         held.lock();
         slot.ready = -1;
         s.nextToWrite = chunk + 1;
-        if (!written) s.stop = true;
-        s.wroteOne.notify_all();
+        if (written) {
+            slot.freed.notify_all();
+        } else {
+            s.stop = true;
+            for (int64_t k = 0; k < s.slotCount; ++k) s.slots[k].freed.notify_all();
+        }
     }
     for (int k = 0; k < started; ++k) pthread_join(workers[k], nullptr);
     delete[] workers;

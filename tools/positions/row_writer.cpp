@@ -29,8 +29,16 @@ char* Put(char* out, std::string_view text) {
     return out + text.size();
 }
 
+// Short pieces are set a fixed 32 bytes at a time, whatever their length: cheaper than the
+// exact length, and the rows' room allows it (see MaxInstantBytes).
+constexpr std::size_t Stroke = 32;
+
 char* Blanks(char* out, std::size_t count) {
-    std::memset(out, ' ', count);
+    if (count > Stroke) {
+        std::memset(out, ' ', count);
+    } else {
+        std::memset(out, ' ', Stroke);
+    }
     return out + count;
 }
 
@@ -45,7 +53,36 @@ char* Padded(char* out, double value, int digits, std::size_t width) {
     char text[DecimalTextCapacity];
     const std::size_t length = static_cast<std::size_t>(WriteDecimal(text, value, digits) - text);
     if (length < width) out = Blanks(out, width - length);
-    return Put(out, std::string_view(text, length));
+    std::memcpy(out, text, Stroke);  // length <= 24
+    return out + length;
+}
+
+// Names of the moons and of the states, each padded with blanks to a stroke: set whole, then
+// the pointer moves on by the name's length (or the column's width in the table).
+struct PaddedName {
+    char text[Stroke];
+    std::size_t length;
+};
+
+constexpr PaddedName PadName(const char* name) {
+    PaddedName p{};
+    for (std::size_t k = 0; k < Stroke; ++k) p.text[k] = ' ';
+    while (name[p.length] != '\0') {
+        p.text[p.length] = name[p.length];
+        ++p.length;
+    }
+    return p;
+}
+
+constexpr PaddedName paddedMoons[5] = {PadName(""), PadName(moonNames[1]), PadName(moonNames[2]),
+                                     PadName(moonNames[3]), PadName(moonNames[4])};
+const PaddedName paddedStates[3] = {PadName(StateName(MoonState::Clear)), PadName(StateName(MoonState::Transit)),
+                                    PadName(StateName(MoonState::Occulted))};
+
+// The name, and blanks after it up to width (the name is never wider than its column).
+char* PutName(char* out, const PaddedName& name, std::size_t width) {
+    std::memcpy(out, name.text, Stroke);
+    return out + (name.length > width ? name.length : width);
 }
 
 // value with at least `digits` digits, leading zeros (a year below 1000 keeps four).
@@ -187,7 +224,7 @@ char* JsonInstant(const OutputStyle& style, const CivilTime& c, char* out) {
     return Put(out, "\",\"jd\":");
 }
 
-std::string_view StateText(const MoonEphemeris& e, int i) { return StateName(StateOf(e, i)); }
+const PaddedName& StateText(const MoonEphemeris& e, int i) { return paddedStates[static_cast<int>(StateOf(e, i))]; }
 
 // ---- positions --------------------------------------------------------------------------------
 
@@ -206,14 +243,14 @@ char* CsvPositions(const OutputStyle& style, const CivilTime& c, double jd, cons
         } else {
             out = Put(out, std::string_view(prefix, prefixLength));
         }
-        out = Put(out, moonNames[i]);
+        out = PutName(out, paddedMoons[i], 0);
         const double values[4] = {e.westOffset[i], e.northOffset[i], AngleDegrees(e, i), e.orbitRadius[i]};
         for (double v : values) {
             *out++ = ',';
             out = WriteDecimal(out, v, style.digits);
         }
         *out++ = ',';
-        out = Put(out, StateText(e, i));
+        out = PutName(out, StateText(e, i), 0);
         *out++ = '\n';
     }
     return out;
@@ -228,7 +265,7 @@ char* JsonPositions(const OutputStyle& style, const CivilTime& c, double jd, con
         if (!Chosen(style, i)) continue;
         out = Put(out, first ? "{\"moon\":\"" : ",{\"moon\":\"");
         first = false;
-        out = Put(out, moonNames[i]);
+        out = PutName(out, paddedMoons[i], 0);
         out = Put(out, "\",\"west\":");
         out = WriteDecimal(out, e.westOffset[i], style.digits);
         out = Put(out, ",\"north\":");
@@ -238,7 +275,7 @@ char* JsonPositions(const OutputStyle& style, const CivilTime& c, double jd, con
         out = Put(out, ",\"radius\":");
         out = WriteDecimal(out, e.orbitRadius[i], style.digits);
         out = Put(out, ",\"state\":\"");
-        out = Put(out, StateText(e, i));
+        out = PutName(out, StateText(e, i), 0);
         out = Put(out, "\"}");
     }
     return Put(out, "]}\n");
@@ -258,7 +295,7 @@ char* TablePositions(const OutputStyle& style, const CivilTime& c, const MoonEph
         if (!Chosen(style, i)) continue;
         out = first ? TableInstantCells(style, t, c, out) : TableInstantBlanks(style, t, out);
         first = false;
-        out = Text(out, moonNames[i], 9);
+        out = PutName(out, paddedMoons[i], 9);
         out = SidedNumber(style, e.westOffset[i], " W", " E", out);
         out = SidedNumber(style, e.northOffset[i], " N", " S", out);
         out = Put(out, "  ");
@@ -266,7 +303,7 @@ char* TablePositions(const OutputStyle& style, const CivilTime& c, const MoonEph
         out = Put(out, "  ");
         out = Padded(out, e.orbitRadius[i], style.digits, style.width);
         out = Put(out, "  ");
-        out = Put(out, StateText(e, i));
+        out = PutName(out, StateText(e, i), 0);
         *out++ = '\n';
     }
     return out;

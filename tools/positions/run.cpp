@@ -3,6 +3,8 @@
 // threads and written in order; standard input is read and written by one thread.
 #include "tools/positions/run.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -22,13 +24,39 @@ struct Sink {
     int error = 0;  // errno of the first failed write
 };
 
+void Failed(Sink& sink, int error) {
+    sink.failed = true;
+    sink.error = error;
+}
+
+// Large blocks go to the stream's file straight, past its buffer (what is buffered first):
+// copying them into the buffer costs more than the system call saves.
+constexpr std::size_t StraightBytes = 1 << 16;
+
+bool WriteStraight(Sink& sink, int fd, const char* data, std::size_t size) {
+    if (std::fflush(sink.stream) != 0) {
+        Failed(sink, errno);
+        return false;
+    }
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size < StraightBytes ? size : StraightBytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Failed(sink, n < 0 ? errno : EIO);
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 // False once the output has failed (a full disk, a reader that went away).
 bool PutBytes(Sink& sink, const char* data, std::size_t size) {
     if (sink.failed) return false;
-    if (std::fwrite(data, 1, size, sink.stream) != size || std::ferror(sink.stream)) {
-        sink.failed = true;
-        sink.error = errno;
-    }
+    const int fd = size >= StraightBytes ? fileno(sink.stream) : -1;
+    if (fd >= 0) return WriteStraight(sink, fd, data, size);
+    if (std::fwrite(data, 1, size, sink.stream) != size || std::ferror(sink.stream)) Failed(sink, errno);
     return !sink.failed;
 }
 
@@ -41,10 +69,7 @@ bool PutChunk(void* sink, const char* data, std::size_t size) {
 // Runs a job of chunks on the threads asked for. Without the memory for its buffers, the
 // run fails as a write would.
 void RunChunks(Sink& sink, const ChunkJob& job, int threads) {
-    if (!RunOrderedChunks(job, threads, ChunkSink{PutChunk, &sink}) && !sink.failed) {
-        sink.failed = true;
-        sink.error = ENOMEM;
-    }
+    if (!RunOrderedChunks(job, threads, ChunkSink{PutChunk, &sink}) && !sink.failed) Failed(sink, ENOMEM);
 }
 
 bool PutPositions(Sink& sink, const OutputStyle& style, int64_t seconds) {
@@ -176,10 +201,7 @@ void Events(Sink& sink, const Options& options) {
 }
 
 int Finish(const ToolContext& context, Sink& sink, int status) {
-    if (std::fflush(context.out) != 0 && !sink.failed) {
-        sink.failed = true;
-        sink.error = errno;
-    }
+    if (std::fflush(context.out) != 0 && !sink.failed) Failed(sink, errno);
     if (!sink.failed) return status;
     // A reader that stops early (head, a pager quit) has had what it wanted: not a failure.
     if (sink.error == EPIPE) return status;
