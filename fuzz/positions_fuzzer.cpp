@@ -330,7 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (in == nullptr || err == nullptr || out == nullptr) std::abort();
 
     const int64_t now = 1777863721;  // 2026-05-04 03:02:01 UT
-    const int status = RunPositions(argc, argv, ToolContext{in, out, err, now});
+    // Two cores: ranges and event lists run on worker threads unless the input asks otherwise.
+    const int status = RunPositions(argc, argv, ToolContext{in, out, err, now, 2});
     std::fclose(out);
     std::fclose(in);
     std::fclose(err);
