@@ -34,27 +34,77 @@ constexpr char pairs[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The lowest count decimal digits of n, leading zeros included, at out[0 .. count).
-void PutDigits(char* out, uint64_t n, int count) {
-    char* p = out + count;
-    // Eight digits at a time in 32 bits: the divisions by constants become multiplications.
-    while (count >= 8) {
-        uint32_t low = static_cast<uint32_t>(n % 100000000);
-        n /= 100000000;
-        for (int k = 0; k < 4; ++k) {
-            p -= 2;
-            std::memcpy(p, pairs + 2 * (low % 100), 2);
-            low /= 100;
-        }
-        count -= 8;
+// The eight decimal digits of n (below 10^8) as the bytes of a word, the first digit in the
+// lowest byte (as values 0 to 9): split in two halves, each half in two pairs, each pair in two
+// digits, all lanes at once, with multiplications that divide exactly in these ranges.
+uint64_t EightDigits(uint32_t n) {
+    uint64_t x = (n / 10000) | uint64_t(n % 10000) << 32;
+    uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // each lane / 100
+    x = q | (x - q * 100) << 16;
+    q = ((x * 103) >> 10) & 0x000F000F000F000Full;  // each lane / 10
+    return q | (x - q * 10) << 8;
+}
+
+// Up to 24 characters in three words, the first in the lowest byte of the first word; what
+// the text is made of, kept in registers so that it is stored once, in whole words.
+struct Chars {
+    Wide low;       // characters 0 to 15
+    uint64_t high;  // characters 16 to 23
+};
+
+// The digits of q (count of them, 1 to 17; q below 10^count), as characters.
+Chars DigitsOf(uint64_t q, int count) {
+    constexpr uint64_t zeros = 0x3030303030303030ull;
+    Chars c{};
+    if (count <= 8) {
+        c.low = (EightDigits(static_cast<uint32_t>(q)) >> (8 * (8 - count))) + zeros;
+        c.low |= Wide(zeros) << 64;
+        c.high = zeros;
+        return c;
     }
-    uint32_t rest = static_cast<uint32_t>(n);
-    for (; count >= 2; count -= 2) {
-        p -= 2;
-        std::memcpy(p, pairs + 2 * (rest % 100), 2);
-        rest /= 100;
+    const uint64_t last = EightDigits(static_cast<uint32_t>(q % 100000000));
+    const uint64_t first = q / 100000000;  // count - 8 digits, at most 9
+    if (count <= 16) {
+        const Wide head = EightDigits(static_cast<uint32_t>(first)) >> (8 * (16 - count));
+        const Wide digits = head | Wide(last) << (8 * (count - 8));
+        c.low = digits + ((Wide(zeros) << 64) | zeros);
+        c.high = zeros;
+        return c;
     }
-    if (count == 1) *--p = static_cast<char>('0' + rest);
+    const uint64_t middle = EightDigits(static_cast<uint32_t>(first % 100000000));
+    const Wide digits = (first / 100000000) | Wide(middle) << 8 | Wide(last) << 72;
+    c.low = digits + ((Wide(zeros) << 64) | zeros);
+    c.high = (last >> 56) + zeros;
+    return c;
+}
+
+// How many of the count digits are left without the trailing zeros (at least one).
+int Kept(uint64_t q, int count) {
+    while (count > 1 && q % 10 == 0) {
+        q /= 10;
+        --count;
+    }
+    return count;
+}
+
+// The characters with '.' put before character at (1 to 16): those from there move up one.
+Chars WithPoint(const Chars& c, int at) {
+    Chars d;
+    if (at == 16) {
+        d.low = c.low;
+        d.high = '.' | c.high << 8;
+        return d;
+    }
+    const Wide below = (Wide(1) << (8 * at)) - 1;
+    d.low = (c.low & below) | Wide('.') << (8 * at) | (at < 15 ? (c.low << 8) & ~(below << 8 | below) : 0);
+    d.high = static_cast<uint64_t>(c.low >> 120) | c.high << 8;
+    return d;
+}
+
+char* Store(char* out, const Chars& c) {
+    std::memcpy(out, &c.low, 16);
+    std::memcpy(out + 16, &c.high, 8);
+    return out;
 }
 
 char* Fallback(char* out, double value, int digits) {
@@ -154,18 +204,13 @@ char* WriteDecimal(char* out, double value, int digits) {
         ++exponent;
     }
 
-    // The digits, then the text from them: pieces are copied 16 or 24 bytes at a time whatever
-    // their length (the room at out allows it), which is cheaper than copying just what is
-    // needed.
-    char text[48];
-    PutDigits(text, q, digits);
-    int kept = digits;
-    while (kept > 1 && text[kept - 1] == '0') --kept;
+    // The digits as characters in registers, the point put in among them there, and the
+    // whole stored at once: cheaper than placing pieces of the exact lengths.
+    const Chars digitText = DigitsOf(q, digits);
+    const int kept = Kept(q, digits);
     if (negative) *out++ = '-';
     if (exponent < -4 || exponent >= digits) {
-        *out = text[0];
-        out[1] = '.';
-        std::memcpy(out + 2, text + 1, 16);
+        Store(out, WithPoint(digitText, 1));
         out += kept > 1 ? kept + 1 : 1;
         *out++ = 'e';
         *out++ = exponent < 0 ? '-' : '+';
@@ -177,13 +222,10 @@ char* WriteDecimal(char* out, double value, int digits) {
     if (exponent >= 0) {
         // The integer digits whole, zeros included; the fraction without its trailing zeros.
         const int whole = exponent + 1;
-        std::memcpy(out, text, 24);
-        out[whole] = '.';
-        std::memcpy(out + whole + 1, text + whole, 16);
-        return out + (kept > whole ? kept + 1 : whole);
+        if (kept <= whole) return Store(out, digitText) + whole;
+        return Store(out, WithPoint(digitText, whole)) + kept + 1;
     }
     const int zeros = -exponent - 1;  // 0 to 3
     std::memcpy(out, "0.000", 5);
-    std::memcpy(out + 2 + zeros, text, 24);  // kept <= 17
-    return out + 2 + zeros + kept;
+    return Store(out + 2 + zeros, digitText) + kept;
 }
