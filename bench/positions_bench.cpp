@@ -1,6 +1,7 @@
 // korvel-positions end to end, run as scripts run it: a year of rows at one-minute steps to
 // /dev/null (the tool's own work: model, formatting, writing) on one thread and on all, to a
-// file on each number of threads up to all cores, and a year of events.
+// file on each number of threads up to all cores (and cat of the same bytes to the same
+// place, the most that file system takes from one writer), and a year of events.
 //
 // KORVEL_POSITIONS_BASELINE=/path/to/an/older/korvel-positions adds the same runs of that
 // build, so that one run compares the two (bench/positions_targets.sh does this and works out
@@ -23,10 +24,12 @@ const char year[] = " --from 01/01/2000 --to 01/01/2001 --step 00:01:00";
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-std::string OutputFile() {
+std::string BenchFile(const char* name) {
     const char* dir = std::getenv("KORVEL_BENCH_DIR");
-    return std::string(dir != nullptr ? dir : ".") + "/positions_bench_output.csv";
+    return std::string(dir != nullptr ? dir : ".") + "/" + name;
 }
+
+std::string OutputFile() { return BenchFile("positions_bench_output.csv"); }
 
 // Runs the command once per iteration; a fresh output file each time (an old one's blocks
 // are freed outside the timing).
@@ -87,8 +90,20 @@ void RegisterFor(const std::string& tool, const std::string& suffix, bool hasThr
 
 }  // namespace
 
+// The same bytes as the year of CSV copied by cat to the same place: as fast as that file
+// system takes them from one writer.
+void RegisterCopy() {
+    const std::string input = BenchFile("positions_bench_input.csv");
+    const std::string make = Quoted(KORVEL_POSITIONS_PATH) + " --csv" + year + " >" + Quoted(input);
+    if (std::system(make.c_str()) != 0) return;
+    benchmark::RegisterBenchmark("BM_CatToFile", [=](benchmark::State& state) {
+        RunCommand(state, "cat " + Quoted(input), Rows, true);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 int main(int argc, char** argv) {
     RegisterFor(KORVEL_POSITIONS_PATH, "", true);
+    RegisterCopy();
     if (const char* baseline = std::getenv("KORVEL_POSITIONS_BASELINE")) {
         // An older build may not know --tool_threads: its one thread is all it has.
         RegisterFor(baseline, "/baseline", false);
@@ -97,5 +112,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    unlink(BenchFile("positions_bench_input.csv").c_str());
     return 0;
 }

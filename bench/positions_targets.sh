@@ -88,6 +88,12 @@ for n in range(2, cores + 1):
     limit = n <= 14
     show(f"CSV to a file on {n} threads / ({n} x one thread)", efficiency, ">= 0.6" if limit else "-",
          efficiency >= 0.6 or not limit)
+copy = get("BM_CatToFile")
+if copy:
+    for n in (cores - 1, cores):
+        t = get(f"BM_PositionsCsvToFile/tool_threads:{n}")
+        if t:
+            show(f"CSV to a file on {n} threads against cat of its bytes there", copy / t, "-", True)
 old_file = get("BM_PositionsCsvToFile/tool_threads:1/baseline")
 all_file = get(f"BM_PositionsCsvToFile/tool_threads:{cores}")
 if old_file and all_file:
