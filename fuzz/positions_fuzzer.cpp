@@ -32,8 +32,10 @@ namespace {
 char outText[1 << 16];
 std::size_t outLength = 0;
 
+// A cookie's write says "error" with 0 (a negative count would throw the stream's own
+// bookkeeping off).
 ssize_t CappedWrite(void*, const char* data, std::size_t size) {
-    if (outLength + size > sizeof outText) return -1;
+    if (outLength + size > sizeof outText) return 0;
     std::memcpy(outText + outLength, data, size);
     outLength += size;
     return static_cast<ssize_t>(size);
