@@ -1,8 +1,11 @@
 #include "tools/positions/ordered_chunks.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -26,10 +29,22 @@ struct Shared {
     bool stop = false;  // writing failed: no more chunks
 };
 
+// The thread that writes (and whatever reads the output, at the other end of a pipe) is what
+// the whole run waits for: it must never wait for a core behind the workers. Workers run ten
+// steps of niceness below it; on a machine with cores to spare that costs them nothing, and
+// without it a busy machine now and then held the writing up for a second or more.
+void YieldToTheWriter() {
+    const id_t self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    if (errno == 0) setpriority(PRIO_PROCESS, self, nice + 10 < 19 ? nice + 10 : 19);
+}
+
 // Takes chunks in order until none are left or writing has failed. Chunk k goes to slot
 // k % slotCount, free once chunk k - slotCount is written.
 void* Work(void* argument) {
     Shared& s = *static_cast<Shared*>(argument);
+    YieldToTheWriter();
     std::unique_lock<std::mutex> held(s.lock);
     for (;;) {
         if (s.stop || s.nextToMake >= s.job->chunks) return nullptr;
