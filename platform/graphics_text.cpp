@@ -22,7 +22,7 @@ struct StrokeScale {
     int x, y;
 };
 constexpr StrokeScale kSmallScale[kMaxSize + 1] = {
-    {350, 286}, {350, 286}, {350, 286}, {350, 286}, {350, 286}, {375, 286},
+    {350, 286}, {350, 286}, {350, 286}, {300, 286}, {300, 286}, {375, 286},
     {970, 750}, {1100, 850}, {1290, 1000}, {1550, 1200}, {1930, 1500},
 };
 constexpr StrokeScale kTriplexScale[kMaxSize + 1] = {
@@ -32,12 +32,13 @@ constexpr StrokeScale kTriplexScale[kMaxSize + 1] = {
 
 // The small font's sizes 0 to 5 are fitted to the pixel grid, with rows of their own: capitals
 // (top row to baseline), small letters, and descenders below the baseline. All have 7-row
-// capitals with 5-row small letters, the most that 10-pixel lines leave room for with a blank
-// row between lines (the closing text; the compass letters stand 8 pixels apart): a 5-row
-// x-height is what keeps s, a, e, c and o apart. Sizes 3 to 5 have 3-row descenders, for the
-// 11-pixel lines of the title screen and the single tracks line. The horizontal scales above fit
-// the day labels (size 4: a digit 7 pixels wide, so labels 17.5 pixels apart keep a clear gap)
-// and the title lines (size 5 at 4/3 wide, the longest ends well before x 630).
+// capitals over 5-row small letters: a 5-row x-height is what keeps s, a, e, c and o apart, and
+// 7 + 2 rows is the most that the closing text's 10-pixel lines hold with a blank row between
+// them (size 1; the compass letters stand 8 pixels apart). Sizes 3 to 5 have 3-row descenders,
+// for the title screen's 11-pixel lines (size 5) and the single tracks line (size 4). The widths
+// in the table above differ: size 4 is the narrowest, its digits 6 pixels wide, so that day
+// labels 17.5 pixels apart stand clearly apart; size 5, drawn 4/3 wide, ends the longest title
+// line well before x 630.
 struct GridRows {
     int cap, small, descender;
 };
