@@ -145,6 +145,47 @@ void DrawFittedGlyph(const GlyphBitmap& bitmap, int64_t pen, int64_t y) {
         }
 }
 
+// Fitted glyphs of the last few styles, each fitted when first drawn: the screens draw a handful
+// of styles over and over (the compass letters with every redraw of the sky view).
+struct FittedStyle {
+    const StrokeFont* font = nullptr;
+    GlyphGrid grid{};
+    unsigned lastUse = 0;
+    enum : uint8_t { kUnknown, kFitted, kTooBig } state[kStrokeGlyphCount]{};
+    GlyphBitmap glyphs[kStrokeGlyphCount];
+};
+constexpr int kFittedStyles = 4;
+FittedStyle fittedStyles[kFittedStyles];
+unsigned fittedUses = 0;
+
+bool SameGrid(const GlyphGrid& a, const GlyphGrid& b) {
+    return a.pixelsPerUnit == b.pixelsPerUnit && a.xTopRow == b.xTopRow && a.baselineRow == b.baselineRow &&
+           a.descenderRow == b.descenderRow;
+}
+
+// The glyph fitted to the style's grid; null when it is too big for a bitmap.
+const GlyphBitmap* FittedGlyph(const StrokeStyle& style, const StrokeGlyph& glyph) {
+    FittedStyle* slot = &fittedStyles[0];
+    for (FittedStyle& f : fittedStyles) {
+        if (f.font == style.font && SameGrid(f.grid, style.grid)) {
+            slot = &f;
+            break;
+        }
+        if (f.lastUse < slot->lastUse) slot = &f;
+    }
+    if (slot->font != style.font || !SameGrid(slot->grid, style.grid)) {
+        slot->font = style.font;
+        slot->grid = style.grid;
+        for (auto& state : slot->state) state = FittedStyle::kUnknown;
+    }
+    slot->lastUse = ++fittedUses;
+    const auto code = static_cast<size_t>(&glyph - style.font->glyphs);
+    if (slot->state[code] == FittedStyle::kUnknown)
+        slot->state[code] = FitGlyph(*style.font, glyph, style.grid, slot->glyphs[code]) ? FittedStyle::kFitted
+                                                                                         : FittedStyle::kTooBig;
+    return slot->state[code] == FittedStyle::kFitted ? &slot->glyphs[code] : nullptr;
+}
+
 // The pen's step over one glyph, in pixels where fitted, else in font units.
 int64_t Advance(const StrokeStyle& style, const StrokeGlyph& glyph) {
     return style.fitted ? GridAdvance(glyph, style.grid) : glyph.right - glyph.left;
@@ -196,9 +237,9 @@ void DrawText(int x, int y, std::string_view text) {
     int64_t advance = 0;  // pixels where fitted, else font units (rounded once per glyph start)
     for (const char c : text) {
         const StrokeGlyph& glyph = *GlyphOf(*style.font, c);
-        GlyphBitmap bitmap;
-        if (style.fitted && FitGlyph(*style.font, glyph, style.grid, bitmap)) {
-            DrawFittedGlyph(bitmap, ax + advance, ay);
+        const GlyphBitmap* bitmap = style.fitted ? FittedGlyph(style, glyph) : nullptr;
+        if (bitmap) {
+            DrawFittedGlyph(*bitmap, ax + advance, ay);
         } else {
             DrawStrokeGlyph(style, glyph, ax, advance, ay);
         }
