@@ -9,7 +9,8 @@ text (the black pixels) is kept as black on white and everything else goes white
 cropped to the inside of the screen's groove and enlarged by whole factors with no smoothing,
 either square (each pixel N x N) or at the window's 4:3 shape (each pixel N wide and N x 480/350
 high, as the screen shows it). Tesseract (English, one block of text) reads it; a word counts when
-it comes out exactly, punctuation included, in its place in the text.
+it comes out exactly, punctuation included, in its place in the text ("exact"), or when its
+letters do, whatever their case ("letters").
 
 Needs tesseract-ocr, tesseract-ocr-eng and ImageMagick (scripts/deps.sh installs them).
 """
@@ -71,18 +72,25 @@ def matched(expected, got):
     return sum(b.size for b in blocks)
 
 
+def letters(words):
+    kept = ["".join(c for c in w.lower() if c.isalnum()) for w in words]
+    return [w for w in kept if w]
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     with tempfile.TemporaryDirectory() as tmp:
-        print(f"{'screen':8} {'enlarged':10} {'words read':>10} {'share':>6}")
+        print(f"{'screen':8} {'enlarged':10} {'exact':>12} {'letters':>12}")
         for name, keys, box, words in SCREENS:
             shot = os.path.join(tmp, name + ".png")
             shoot(build, keys, shot)
             for shape, n in PREPARATIONS:
                 picture = os.path.join(tmp, f"{name}-{shape.replace(':', '')}-{n}.png")
                 prepare(shot, box, shape, n, picture)
-                got = matched(words, read_words(picture))
-                print(f"{name:8} {f'{n}x {shape}':10} {f'{got}/{len(words)}':>10} {100 * got / len(words):5.1f}%")
+                read = read_words(picture)
+                exact, plain = matched(words, read), matched(letters(words), letters(read))
+                print(f"{name:8} {f'{n}x {shape}':10} {f'{exact}/{len(words)}':>6} {100 * exact / len(words):4.0f}%"
+                      f" {f'{plain}/{len(letters(words))}':>6} {100 * plain / len(letters(words)):4.0f}%")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "platform/glyph_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -265,7 +266,7 @@ void Measure(const GlyphBitmap& b, Topology& t) {
     int left = GlyphBitmap::kColumns, right = -1, top = GlyphBitmap::kRows, bottom = -1;
     for (int r = 0; r < GlyphBitmap::kRows; ++r)
         for (uint64_t bits = b.rows[r]; bits; bits &= bits - 1) {
-            const int c = __builtin_ctzll(bits);
+            const int c = std::countr_zero(bits);
             left = std::min(left, c), right = std::max(right, c), top = std::min(top, r), bottom = std::max(bottom, r);
         }
     if (right < 0) return;

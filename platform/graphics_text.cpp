@@ -1,5 +1,6 @@
 // Text on the surface: the 8 x 8 bitmap font and the two stroke fonts.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/fonts.h"
@@ -140,7 +141,7 @@ void DrawFittedGlyph(const GlyphBitmap& bitmap, int64_t pen, int64_t y) {
     const Rect clip = ClipRect();
     for (int row = 0; row < GlyphBitmap::kRows; ++row)
         for (uint64_t bits = bitmap.rows[row]; bits; bits &= bits - 1) {
-            const int column = __builtin_ctzll(bits);
+            const int column = std::countr_zero(bits);
             Plot(clip, pen + column - GlyphBitmap::kOriginX, y + row - GlyphBitmap::kOriginY, surface.colour);
         }
 }
