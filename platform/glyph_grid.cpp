@@ -57,15 +57,6 @@ struct Work {
     int advance = 0;
 };
 
-// Rows below the capitals' top: straight between the font's four heights, so that each height
-// lands on the row the style gives it.
-double RowOf(const StrokeFont& font, const GlyphGrid& grid, int y) {
-    const int units[4] = {font.capTop, font.xTop, font.baseline, font.descender};
-    const int rows[4] = {0, grid.xTopRow, grid.baselineRow, grid.descenderRow};
-    const int i = y <= units[1] ? 0 : y <= units[2] ? 1 : 2;
-    return rows[i] + static_cast<double>(y - units[i]) * (rows[i + 1] - rows[i]) / (units[i + 1] - units[i]);
-}
-
 // A stroke turns at its ends and wherever it stops going one way along the axis.
 bool IsTurn(const int* v, int n, int i) {
     if (i == 0 || i == n - 1) return true;
@@ -133,7 +124,7 @@ bool FitPoints(const StrokeFont& font, const StrokeGlyph& glyph, const GlyphGrid
             xs[k] = w.design[first + k].x;
             ys[k] = w.design[first + k].y;
             mx[k] = (xs[k] - glyph.left) * grid.pixelsPerUnit;
-            my[k] = RowOf(font, grid, ys[k]);
+            my[k] = GridRow(font, grid, ys[k]);
         }
         FitAxis(xs, mx, count, fx);
         FitAxis(ys, my, count, fy);
@@ -349,7 +340,10 @@ void KeepTails(Work& w) {
             const bool fromDot = first.x == centre.x && first.y == centre.y;
             if (!fromDot && !(last.x == centre.x && last.y == centre.y)) continue;
             int beyond = 0;
-            for (int i = 0; i < s.pixelCount; ++i) beyond += !InDot(w, dot, Point{w.pixels[s.pixelFirst + i].x, w.pixels[s.pixelFirst + i].y});
+            for (int i = 0; i < s.pixelCount; ++i) {
+                const Pixel& p = w.pixels[s.pixelFirst + i];
+                beyond += !InDot(w, dot, Point{p.x, p.y});
+            }
             const Pixel& end = w.pixels[s.pixelFirst + (fromDot ? s.pixelCount - 1 : 0)];
             const int step = end.y >= w.fitted[dot.first].y ? 1 : -1;
             for (int y = end.y + step; beyond < kTailPixels && Inside(end.x, y); y += step, ++beyond)
@@ -413,6 +407,13 @@ void OpenFalseCounters(Work& w, const StrokeGlyph& glyph, GlyphBitmap& b, Topolo
 }
 
 }  // namespace
+
+double GridRow(const StrokeFont& font, const GlyphGrid& grid, int y) {
+    const int units[4] = {font.capTop, font.xTop, font.baseline, font.descender};
+    const int rows[4] = {0, grid.xTopRow, grid.baselineRow, grid.descenderRow};
+    const int i = y <= units[1] ? 0 : y <= units[2] ? 1 : 2;
+    return rows[i] + static_cast<double>(y - units[i]) * (rows[i + 1] - rows[i]) / (units[i + 1] - units[i]);
+}
 
 int GridAdvance(const StrokeGlyph& glyph, const GlyphGrid& grid) {
     return static_cast<int>(std::lround((glyph.right - glyph.left) * grid.pixelsPerUnit));

@@ -23,6 +23,10 @@ struct GlyphBitmap {
     int advance;
 };
 
+// The row (unrounded) of a design height y, counted down from the capitals' top: straight between
+// the font's four heights, so that each lands on the row the grid gives it.
+double GridRow(const StrokeFont& font, const GlyphGrid& grid, int y);
+
 // The pen's step for a glyph, in whole pixels.
 int GridAdvance(const StrokeGlyph& glyph, const GlyphGrid& grid);
 

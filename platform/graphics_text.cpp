@@ -16,14 +16,15 @@ constexpr int kMaxSize = 10;
 
 // Stroke font scale, in thousandths of a pixel per font unit (a capital is 21 units high),
 // per size 0..10; size 0 is the natural size and equals size 1. The drawn scale is this times
-// the user scaling multX/divX horizontally and multY/divY vertically. Small size 6 is the month
+// the user scaling multX/divX horizontally and multY/divY vertically. The small font's sizes 0
+// to 5 take their heights from their grid rows below (y 0 here). Small size 6 is the month
 // title (shadow included, above the day labels at y 36). Triplex size 1 is the title headline,
 // capitals 21 pixels high.
 struct StrokeScale {
     int x, y;
 };
 constexpr StrokeScale kSmallScale[kMaxSize + 1] = {
-    {350, 286}, {350, 286}, {350, 286}, {300, 286}, {300, 286}, {375, 286},
+    {350, 0}, {350, 0}, {350, 0}, {300, 0}, {300, 0}, {375, 0},
     {970, 750}, {1100, 850}, {1290, 1000}, {1550, 1200}, {1930, 1500},
 };
 constexpr StrokeScale kTriplexScale[kMaxSize + 1] = {
@@ -59,13 +60,13 @@ struct StrokeStyle {
     const StrokeFont* font;
     int sx, sy;  // per mille
     int mx, dx, my, dy;
-    bool fitted;     // drawn through the grid
-    GlyphGrid grid;  // where fitted
+    bool fitted;     // fitted to the pixel grid: the small font's sizes 0 to 5
+    GlyphGrid grid;  // its rows and horizontal scale, where fitted
     int64_t X(int64_t units) const { return Scale(units, sx, mx, dx); }
     int64_t Y(int64_t units) const { return Scale(units, sy, my, dy); }
 };
 
-// Rows scaled by the user's vertical factor, at least the one row they started from.
+// A count of rows scaled by the user's vertical factor.
 int ScaleRows(int rows, int my, int dy) { return static_cast<int>(std::lround(static_cast<double>(rows) * my / dy)); }
 
 StrokeStyle CurrentStrokeStyle() {
@@ -95,12 +96,7 @@ const StrokeGlyph* GlyphOf(const StrokeFont& font, char c) {
 // Row of a design height: on the style's grid rows where it has them, else in proportion.
 int64_t RowOf(const StrokeStyle& style, int units) {
     if (!style.fitted) return style.Y(units - style.font->capTop);
-    const StrokeFont& f = *style.font;
-    const int heights[4] = {f.capTop, f.xTop, f.baseline, f.descender};
-    const int rows[4] = {0, style.grid.xTopRow, style.grid.baselineRow, style.grid.descenderRow};
-    const int i = units <= heights[1] ? 0 : units <= heights[2] ? 1 : 2;
-    return std::lround(rows[i] + static_cast<double>(units - heights[i]) * (rows[i + 1] - rows[i]) /
-                                     (heights[i + 1] - heights[i]));
+    return std::lround(GridRow(*style.font, style.grid, units));
 }
 
 void FillDot(int64_t x, int64_t y, int64_t size) {

@@ -279,6 +279,16 @@ void WriteStrokeFont(std::FILE* out, const char* name, const std::vector<Glyph>&
                  name, name, name, Extreme(h, false), Extreme(x, false), Extreme(h, true), Extreme(g, true));
 }
 
+// The surface places text by four heights: capitals' top, small letters' top, baseline and
+// descenders' bottom, which must come one below the other.
+bool HeightsRise(const std::vector<Glyph>& glyphs, const char* path) {
+    const int heights[4] = {Extreme(glyphs['H' - 32], false), Extreme(glyphs['x' - 32], false),
+                            Extreme(glyphs['H' - 32], true), Extreme(glyphs['g' - 32], true)};
+    for (int i = 0; i < 3; ++i)
+        if (heights[i] >= heights[i + 1]) return Fail("H, x and g do not give capitals over small letters over descenders", path);
+    return true;
+}
+
 // "C=face.jhf": the small font's glyph for C comes from that face.
 bool Borrow(const char* spec, std::vector<Glyph>& glyphs) {
     const unsigned char c = static_cast<unsigned char>(spec[0]);
@@ -301,6 +311,7 @@ int main(int argc, char** argv) {
     if (!ReadPsf(argv[1], bitmap) || !ReadJhf(argv[2], triplex) || !ReadJhf(argv[3], small)) return 1;
     for (int i = 5; i < argc; ++i)
         if (!Borrow(argv[i], small)) return 1;
+    if (!HeightsRise(triplex, argv[2]) || !HeightsRise(small, argv[3])) return 1;
     // Only the small font is drawn small enough for its dots to need squaring.
     for (Glyph& glyph : small) CollapseDots(glyph);
     std::FILE* out = std::fopen(argv[4], "w");
