@@ -290,11 +290,11 @@ bool HeightsRise(const std::vector<Glyph>& glyphs, const char* path) {
 }
 
 // "C=face.jhf": the small font's glyph for C comes from that face.
-bool Borrow(const char* spec, std::vector<Glyph>& glyphs) {
-    const unsigned char c = static_cast<unsigned char>(spec[0]);
-    if (c < 32 || c > 126 || spec[1] != '=') return Fail("expected C=face.jhf", spec);
+bool Borrow(const char* borrowing, std::vector<Glyph>& glyphs) {
+    const unsigned char c = static_cast<unsigned char>(borrowing[0]);
+    if (c < 32 || c > 126 || borrowing[1] != '=') return Fail("expected C=face.jhf", borrowing);
     std::vector<Glyph> face;
-    if (!ReadJhf(spec + 2, face)) return false;
+    if (!ReadJhf(borrowing + 2, face)) return false;
     glyphs[c - 32] = face[c - 32];
     return true;
 }
