@@ -12,13 +12,16 @@ constexpr int64_t kNanosPerSecond = 1000000000;
 // A loop that polls the clock gets it at most this often, so it cannot spin a core.
 constexpr int64_t kClockPollNanos = 10000000;
 
-int64_t gClockOffsetNanos = 0;
+// The clock shown is the system's plus this offset, kept in whole seconds and nanoseconds: a
+// single nanosecond count would overflow for starts beyond about 1678 to 2262.
+int64_t gOffsetSeconds = 0;
+int64_t gOffsetNanos = 0;  // 0 .. 999999999
 int64_t gLastClockCall = 0;
 
-int64_t RealtimeNanos() {
+timespec RealtimeNow() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<int64_t>(now.tv_sec) * kNanosPerSecond + now.tv_nsec;
+    return now;
 }
 
 int64_t MonotonicNanos() {
@@ -29,8 +32,16 @@ int64_t MonotonicNanos() {
 
 }  // namespace
 
-void SdlSetClockStart(int64_t unixSeconds) {
-    gClockOffsetNanos = unixSeconds * kNanosPerSecond - RealtimeNanos();
+bool SdlSetClockStart(int64_t unixSeconds) {
+    if (!ClockHoldsSecond(unixSeconds)) return false;
+    const timespec now = RealtimeNow();
+    gOffsetSeconds = unixSeconds - now.tv_sec;
+    gOffsetNanos = -static_cast<int64_t>(now.tv_nsec);
+    if (gOffsetNanos < 0) {
+        gOffsetNanos += kNanosPerSecond;
+        --gOffsetSeconds;
+    }
+    return true;
 }
 
 ClockReading ReadClock() {
@@ -44,12 +55,12 @@ ClockReading ReadClock() {
     }
     gLastClockCall = MonotonicNanos();
     // Date and time both come from this one reading.
-    const int64_t instant = RealtimeNanos() + gClockOffsetNanos;
-    int64_t seconds = instant / kNanosPerSecond;
-    int64_t nanos = instant % kNanosPerSecond;
-    if (nanos < 0) {
-        nanos += kNanosPerSecond;
-        --seconds;
+    const timespec system = RealtimeNow();
+    int64_t seconds = system.tv_sec + gOffsetSeconds;
+    int64_t nanos = system.tv_nsec + gOffsetNanos;
+    if (nanos >= kNanosPerSecond) {
+        nanos -= kNanosPerSecond;
+        ++seconds;
     }
     return ClockReadingAt(seconds, nanos);
 }

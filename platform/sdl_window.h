@@ -7,8 +7,9 @@
 #include "platform/services.h"
 
 // Starts the clock at an instant (seconds since 1970-01-01 00:00:00 UT), from where it runs on in
-// real time: the testing aid KORVEL_CLOCK.
-void SdlSetClockStart(int64_t unixSeconds);
+// real time: the testing aid KORVEL_CLOCK. False, and the clock left as it was, for an instant
+// outside the years 0 to 9999.
+bool SdlSetClockStart(int64_t unixSeconds);
 
 // Opens the window (hidden behind nothing else: the program draws into it at once), the key
 // queue, the signal handlers and, when there is one, the audio device. Returns false with a

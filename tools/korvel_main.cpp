@@ -61,8 +61,11 @@ int main(int argc, char** argv) {
                          start);
             return 2;
         }
-        SdlSetClockStart(DaysFromCivil(instant.year, instant.month, instant.day) * 86400 +
-                         instant.hour * 3600 + instant.minute * 60 + instant.second);
+        if (!SdlSetClockStart(DaysFromCivil(instant.year, instant.month, instant.day) * 86400 +
+                              instant.hour * 3600 + instant.minute * 60 + instant.second)) {
+            std::fprintf(stderr, "korvel: KORVEL_CLOCK \"%.40s\" lies outside the years 0000 to 9999\n", start);
+            return 2;
+        }
     }
     char error[256] = {};
     if (!SdlInit(error, sizeof error)) {
