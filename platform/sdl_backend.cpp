@@ -1,5 +1,5 @@
-// The window: shows the visible page, turns key presses into PC keyboard codes, sounds the
-// beep and ends the program when the window is closed.
+// The window: shows the visible page, turns key presses into PC keyboard codes and ends the
+// program when the window is closed.
 #include <SDL.h>
 
 #include <algorithm>
@@ -40,17 +40,6 @@ int gKeyCount = 0;
 bool gSwallowText = false;
 
 volatile sig_atomic_t gStopRequested = 0;
-
-struct Audio {
-    bool tried = false;
-    SDL_AudioDeviceID device = 0;
-    int frequency = 0;
-};
-Audio gAudio;
-constexpr int kBeepHz = 880;
-constexpr int kBeepMs = 100;
-constexpr int kMaxAudioFrequency = 192000;
-int16_t gBeepSamples[kMaxAudioFrequency * kBeepMs / 1000];
 
 // The monotonic clock itself: scaling SDL's performance counter to nanoseconds would overflow
 // 64 bits after a few hours of uptime.
@@ -165,34 +154,6 @@ void WaitForEvents(Uint64 deadline) {
             HandleEvent(event);
         }
     }
-}
-
-void PrepareBeep() {
-    const int samples = gAudio.frequency * kBeepMs / 1000;
-    const int halfPeriod = std::max(1, gAudio.frequency / (2 * kBeepHz));
-    for (int i = 0; i < samples; ++i) {
-        gBeepSamples[i] = (i / halfPeriod) % 2 == 0 ? 4000 : -4000;
-    }
-}
-
-void OpenAudio() {
-    gAudio.tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    gAudio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (gAudio.device == 0) {
-        return;
-    }
-    gAudio.frequency = want.freq;
-    PrepareBeep();
-    SDL_PauseAudioDevice(gAudio.device, 0);
 }
 
 void InstallStopHandlers() {
@@ -342,31 +303,13 @@ void ReadLine() {
     }
 }
 
-void Beep() {
-    if (!gAudio.tried) {
-        OpenAudio();
-    }
-    if (gAudio.device == 0) {
-        return;
-    }
-    const Uint32 bytes = static_cast<Uint32>(gAudio.frequency * kBeepMs / 1000) * 2;
-    // Beeps pressed faster than they sound are not stored up: at most two wait their turn.
-    if (SDL_GetQueuedAudioSize(gAudio.device) > 2 * bytes) {
-        return;
-    }
-    SDL_QueueAudio(gAudio.device, gBeepSamples, bytes);
-}
-
 void ClearTextScreen() {
     // A window has no text screen: clearing it means showing an empty window.
     SdlShowBlack();
 }
 
 void PlatformExit(int status) {
-    if (gAudio.device != 0) {
-        SDL_CloseAudioDevice(gAudio.device);
-        gAudio.device = 0;
-    }
+    SdlCloseAudio();
     SdlPresentationClose();
     if (gWindow.window != nullptr) {
         SDL_DestroyWindow(gWindow.window);

@@ -12,8 +12,8 @@
 bool SdlSetClockStart(int64_t unixSeconds);
 
 // Opens the window (hidden behind nothing else: the program draws into it at once), the key
-// queue, the signal handlers and, when there is one, the audio device. Returns false with a
-// one-line reason when there is no display.
+// queue and the signal handlers; the sound device waits for the first beep. Returns false
+// with a one-line reason when there is no display.
 bool SdlInit(char* error, std::size_t errorSize);
 
 // --- pure helpers, exposed for the tests ---
@@ -38,6 +38,9 @@ void InitialWindowSize(int desktopWidth, int desktopHeight, int& width, int& hei
 // Handles every pending window event: keys into the queue, resizing, F11, and the way out when
 // the window is closed or a stop signal arrived.
 void SdlPumpEvents();
+
+// Closes the sound device, if the beep opened one.
+void SdlCloseAudio();
 
 struct SDL_Window;
 void SdlPresentationOpen(SDL_Window* window);

@@ -47,7 +47,10 @@ void VideoWritePixel(int x, int y, uint8_t colour);
 inline constexpr std::size_t kRecordSize = 128;
 struct RecordFile {
     int descriptor = -1;
+    bool notAFile = false;  // the last open found a FIFO, a device or a folder by that name
 };
+// Opens an existing regular file for reading. It never blocks: anything but a regular file (a
+// FIFO would wait for a writer for ever) is refused like a missing one, with notAFile set.
 bool OpenRecordFile(RecordFile& file, const char* name);
 // Reads up to recordCount records; returns the number of bytes read (a short file gives less).
 std::size_t ReadRecords(RecordFile& file, uint8_t* buffer, std::size_t recordCount);

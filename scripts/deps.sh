@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
           console-setup-linux libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev bsdutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

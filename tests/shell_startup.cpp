@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ephemeris/moon_model.h"
 #include "support/headless_run.h"
@@ -181,6 +183,57 @@ TEST(Startup, TheExecutablesFolderHoldsTheFile) {
                                 " --state --keys 'SPACE ENTER' 2>&1";
     const CommandRun run = RunCommand(command);
     EXPECT_NE(run.output.find("\"pullDownOpen\":true"), std::string::npos) << run.output;
+}
+
+// The lines of a run's output that the program wrote about itself.
+std::vector<std::string> ProgramLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        if (output.compare(start, 7, "korvel:") == 0) lines.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(Startup, WhatIsNotAPictureFileIsPassedOverAndNoFileIsSaidOnce) {
+    // Each case runs in a folder of its own; "timeout" keeps a program that would block on a
+    // FIFO from holding the test up for ever.
+    struct Case {
+        const char* what;
+        const char* setUp;      // shell commands run in the folder first
+        const char* program;    // the program to run from the folder
+        const char* arguments;
+        bool menus;             // whether a pull-down opens
+        const char* line;       // what the one line on stderr says
+    };
+    const std::string headless = KORVEL_HEADLESS_PATH;
+    const Case cases[] = {
+        {"a FIFO in the current directory, the file beside the program", "mkfifo korvel.dta", headless.c_str(), "",
+         true, "korvel.dta: not a regular file, taken as absent"},
+        {"a folder in the current directory, the file beside the program", "mkdir korvel.dta", headless.c_str(), "",
+         true, "korvel.dta: not a regular file, taken as absent"},
+        {"a FIFO named with --data", "mkfifo pictures", headless.c_str(), "--data pictures", false,
+         "pictures: not a regular file, taken as absent"},
+        {"no file anywhere", "cp \"$HEADLESS\" ./korvel-headless", "./korvel-headless", "", false,
+         "running without pull-down menus"},
+    };
+    for (const Case& c : cases) {
+        char folder[] = "/tmp/korvel_search_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        const std::string command = std::string("cd ") + folder + " && HEADLESS='" + headless + "' && " + c.setUp +
+                                    " && timeout 20 " + c.program + " --state --keys 'SPACE ENTER' " + c.arguments +
+                                    " 2>&1";
+        const CommandRun run = RunCommand(command);
+        RunCommand(std::string("rm -rf ") + folder);
+        EXPECT_EQ(run.exitStatus, 0) << c.what << ": " << run.output;
+        EXPECT_EQ(run.output.find("\"pullDownOpen\":true") != std::string::npos, c.menus) << c.what << ": " << run.output;
+        const std::vector<std::string> lines = ProgramLines(run.output);
+        ASSERT_EQ(lines.size(), 1u) << c.what << ": " << run.output;
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << c.what << ": " << lines[0];
+    }
 }
 
 TEST(HeadlessTool, BadArgumentsGiveOneLineAndStatusTwo) {
