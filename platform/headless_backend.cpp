@@ -5,6 +5,7 @@
 // that polls either one progresses. A WAIT:N at the head of the script holds KeyWaiting()
 // false until N seconds have passed since the wait reached the head; a ReadKeyByte() or
 // ReadLine() that reaches it lets the rest of the wait pass at once.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,7 @@ struct Machine {
     int beeps = 0;
     HeadlessExitHook exitHook = nullptr;
     char finalShot[4096] = "";
+    bool shotFailed = false;  // a screenshot could not be written: the program ends with status 1
     bool exiting = false;
 };
 
@@ -196,7 +198,9 @@ void ConsumeHead() {
 }
 
 void WriteShot(const char* path) {
-    if (!WritePagePng(VisualPage(), path)) std::fprintf(stderr, "korvel-headless: cannot write %s\n", path);
+    if (WritePagePng(VisualPage(), path)) return;
+    std::fprintf(stderr, "korvel-headless: cannot write the screenshot %s: %s\n", path, std::strerror(errno));
+    machine.shotFailed = true;
 }
 
 enum class HeadState { kKeyReady, kWaiting, kExhausted };
@@ -277,6 +281,7 @@ void HeadlessInit(const HeadlessOptions& options) {
     machine.elapsed = 0;
     machine.beeps = 0;
     machine.exiting = false;  // a fresh run, so an in-process harness can run the program again
+    machine.shotFailed = false;
     ResetPosition(machine.script);
 }
 
@@ -322,10 +327,11 @@ void PlatformExit(int status) {
     if (!machine.exiting) {
         machine.exiting = true;
         if (machine.finalShot[0] != '\0') WriteShot(machine.finalShot);
+        if (machine.shotFailed && status == 0) status = 1;
         if (machine.exitHook != nullptr) machine.exitHook(status);
     }
     std::fflush(stderr);
     std::printf("beeps %d, exit %d\n", machine.beeps, status);
-    std::fflush(stdout);
+    if (!FinishStandardOutput("korvel-headless") && status == 0) status = 1;
     std::exit(status);
 }

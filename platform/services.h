@@ -58,6 +58,14 @@ void CloseRecordFile(RecordFile& file);
 // The folder holding the running executable, with a trailing '/', or "" when unknown.
 const char* ExecutableDirectory();
 
+// --- standard streams (common) ---
+// Keeps descriptors 0, 1 and 2 taken when the program was started with one closed, so that
+// no file it opens can take their place; writes to a closed stdout still fail.
+void HoldStandardStreams();
+// Flushes stdout; when anything written to it was lost, says so in one line on stderr
+// ("program: cannot write to standard output: reason") and returns false.
+bool FinishStandardOutput(const char* program);
+
 // --- the way out (backend) ---
 // Ends the program with the status: the headless twin writes its requested outputs first.
 [[noreturn]] void PlatformExit(int status);

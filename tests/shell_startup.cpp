@@ -247,6 +247,39 @@ TEST(HeadlessTool, BadArgumentsGiveOneLineAndStatusTwo) {
     }
 }
 
+TEST(HeadlessTool, WhatCannotBeWrittenEndsWithOneLineAndANonZeroStatus) {
+    // stderr comes back through the pipe; each case sends stdout where it fails, or asks for
+    // a screenshot where none can be written.
+    struct Case {
+        const char* what;
+        const char* arguments;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the state into a full disk", "--keys SPACE --state >/dev/full", 1, "cannot write to standard output"},
+        {"the help into a full disk", "--help >/dev/full", 1, "cannot write to standard output"},
+        {"the version into a full disk", "--version >/dev/full", 1, "cannot write to standard output"},
+        {"the version into a closed stdout", "--version >&-", 1, "cannot write to standard output"},
+        {"the last line into a closed stdout", "--keys SPACE >&-", 1, "cannot write to standard output"},
+        {"a screenshot into a full disk", "--keys 'SPACE SHOT:/dev/full ESC'", 1, "/dev/full: No space left"},
+        {"a screenshot naming a folder", "--keys 'SPACE SHOT:/tmp ESC'", 1, "/tmp: Is a directory"},
+        {"the final screenshot naming a folder", "--keys SPACE --shot /tmp", 1, "/tmp: Is a directory"},
+        {"the final screenshot into a full disk", "--keys SPACE --shot /dev/full", 1, "/dev/full: No space left"},
+        {"an empty screenshot name", "--keys SPACE --shot ''", 2, "--shot needs a file name"},
+        {"an empty picture file name", "--keys SPACE --data ''", 2, "--data needs a file name"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = RunCommand(std::string(KORVEL_HEADLESS_PATH) + " 2>&1 " + c.arguments);
+        EXPECT_EQ(run.exitStatus, c.status) << c.what << ": " << run.output;
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; (at = run.output.find("korvel-headless:", at)) != std::string::npos; ++at)
+            lines.push_back(run.output.substr(at, run.output.find('\n', at) - at));
+        ASSERT_EQ(lines.size(), 1u) << c.what << ": " << run.output;
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << c.what << ": " << lines[0];
+    }
+}
+
 TEST(HeadlessTool, VersionNamesTheProgram) {
     const CommandRun run = RunCommand(std::string(KORVEL_HEADLESS_PATH) + " --version");
     EXPECT_EQ(run.exitStatus, 0);

@@ -38,6 +38,18 @@ for word in "Alt+X" "F11" "UT" "KORVEL_CLOCK" "first in the current directory" "
   grep -q -- "$word" <<<"$help" || win_fail "--help does not mention $word"
 done
 echo "ok: --version and --help"
+# Output that cannot be written: one line naming it, status 1.
+for option in --help --version; do
+  for into in full closed; do
+    status=0
+    if [ "$into" = full ]; then "$korvel" "$option" >/dev/full 2>"$work/err" || status=$?
+    else "$korvel" "$option" >&- 2>"$work/err" || status=$?; fi
+    [ "$status" -eq 1 ] || win_fail "korvel $option into a $into stdout: status $status"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "cannot write to standard output" "$work/err" ||
+      win_fail "korvel $option into a $into stdout: $(cat "$work/err")"
+  done
+done
+echo "ok: --help and --version into a full or closed stdout end with status 1 and one line"
 
 # --- with a window ---
 win_need_x

@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "  --shot     writes the visible page as an indexed PNG when the program ends\n"
     "  --state    prints the program's state as one line of JSON when it ends\n"
     "When the keys run out while the program waits for one, it ends as if its window\n"
-    "were closed (status 0). The last line printed is \"beeps N, exit S\".\n";
+    "were closed (status 0). The last line printed is \"beeps N, exit S\". A screenshot or\n"
+    "standard output that cannot be written is reported in one line and gives status 1.\n";
 
 void PrintBool(const char* key, bool value) { std::printf("\"%s\":%s,", key, value ? "true" : "false"); }
 
@@ -89,6 +90,8 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
         else if (arg == "--clock" || arg == "--keys" || arg == "--data" || arg == "--shot") {
             if (!hasValue) return Fail("missing value after ", argv[i]);
             const char* value = argv[++i];
+            if ((arg == "--data" || arg == "--shot") && value[0] == '\0')
+                return Fail(argv[i - 1], " needs a file name, not an empty one");
             if (arg == "--clock" && !ParseClock(value, args.options))
                 return Fail("--clock needs \"DD/MM/YYYY HH:MM:SS\", not ", value);
             if (arg == "--keys") args.keys = value;
@@ -105,9 +108,11 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldStandardStreams();
     Arguments args;
     const int parsed = ParseArguments(argc, argv, args);
-    if (parsed != 0) return parsed == 1 ? 0 : parsed;
+    if (parsed == 1) return FinishStandardOutput("korvel-headless") ? 0 : 1;
+    if (parsed != 0) return parsed;
     char error[200];
     if (!HeadlessLoadScript(args.keys, error, sizeof error)) {
         std::fprintf(stderr, "korvel-headless: --keys: %s\n", error);

@@ -39,14 +39,15 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldStandardStreams();
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return FinishStandardOutput("korvel") ? 0 : 1;
         }
         if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
             std::printf("%s %s\n", kProgramName, kProgramVersion);
-            return 0;
+            return FinishStandardOutput("korvel") ? 0 : 1;
         }
         // An option is only understood alone: name the first argument that is too many.
         const bool firstKnown =
