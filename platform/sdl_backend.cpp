@@ -119,6 +119,10 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             PlatformExit(0);
+        case SDL_SYSWMEVENT:
+            // Destroyed by another client: a close like any other.
+            if (SdlX11WindowGone(&event)) PlatformExit(0);
+            break;
         case SDL_KEYDOWN:
             HandleKeyDown(event.key);
             break;
@@ -134,7 +138,7 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 void CheckStopSignal() {
-    if (gStopRequested != 0) {
+    if (gStopRequested != 0 || SdlX11WindowGone(nullptr)) {
         PlatformExit(0);
     }
 }
@@ -190,6 +194,7 @@ bool OpenWindow(char* error, std::size_t errorSize) {
         gWindow.window = nullptr;
         return false;
     }
+    SdlX11Attach(gWindow.window);
     SdlPresentationOpen(gWindow.window);
     return true;
 }
@@ -311,11 +316,16 @@ void ClearTextScreen() {
 void PlatformExit(int status) {
     SdlCloseAudio();
     SdlPresentationClose();
-    if (gWindow.window != nullptr) {
-        SDL_DestroyWindow(gWindow.window);
+    // A window another client destroyed is not taken down again: each of SDL's requests for it
+    // would only fail, and the X server frees what is left when the connection closes.
+    if (!SdlX11WindowGone(nullptr)) {
+        SdlX11Detach();
+        if (gWindow.window != nullptr) {
+            SDL_DestroyWindow(gWindow.window);
+        }
+        gWindow = Window{};
+        SDL_Quit();
     }
-    gWindow = Window{};
-    SDL_Quit();
     std::fflush(stdout);
     std::exit(status);
 }

@@ -25,30 +25,24 @@ void BuildAxisSamples(int sourceSize, int factor, int destSize, AxisSample* samp
     }
 }
 
+// Branch-free, so that a row of them compiles to vector code: with weight 0, or with a and b
+// equal, each channel works out as a's own ((c * 256) >> 8), bit for bit.
 uint32_t MixColours(uint32_t a, uint32_t b, unsigned weight) {
-    if (weight == 0 || a == b) {
-        return a;
-    }
     const uint32_t keep = 256 - weight;
     const uint32_t redBlue = ((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8;
     const uint32_t green = ((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8;
     return (redBlue & 0xFF00FF) | (green & 0x00FF00);
 }
 
-void ScaleRow(const uint8_t* page, int pageWidth, const AxisSample& row,
-              const AxisSample* columns, int width, const uint32_t* palette, uint32_t* out) {
-    const uint8_t* upper = page + static_cast<int64_t>(row.first) * pageWidth;
-    const uint8_t* lower = page + static_cast<int64_t>(row.second) * pageWidth;
+void ScaleAcross(const uint8_t* pageRow, const AxisSample* columns, int width, const uint32_t* palette,
+                 uint32_t* out) {
     for (int x = 0; x < width; ++x) {
         const AxisSample& column = columns[x];
-        const uint32_t top = MixColours(palette[upper[column.first] & 15],
-                                        palette[upper[column.second] & 15], column.weight);
-        if (row.weight == 0) {
-            out[x] = top;
-            continue;
-        }
-        const uint32_t bottom = MixColours(palette[lower[column.first] & 15],
-                                           palette[lower[column.second] & 15], column.weight);
-        out[x] = MixColours(top, bottom, row.weight);
+        const uint32_t left = palette[pageRow[column.first] & 15];
+        out[x] = column.weight == 0 ? left : MixColours(left, palette[pageRow[column.second] & 15], column.weight);
     }
+}
+
+void BlendRows(const uint32_t* upper, const uint32_t* lower, unsigned weight, int width, uint32_t* out) {
+    for (int x = 0; x < width; ++x) out[x] = MixColours(upper[x], lower[x], weight);
 }

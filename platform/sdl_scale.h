@@ -1,7 +1,8 @@
 // Enlarging the 640 x 350 page into the window's 4:3 picture, on the CPU: the page is first
 // taken up by a whole factor with nearest-neighbour (so its pixels stay sharp squares of equal
 // size) and only the last step, from that image to the picture's size, is smoothed linearly.
-// Done row by row, so that only the rows the program changed need to be drawn again.
+// Done row by row, so that only the rows the program changed need to be drawn again, and each
+// changed page row is scaled across only once.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,12 @@ void BuildAxisSamples(int sourceSize, int factor, int destSize, AxisSample* samp
 // Mixes two 0xRRGGBB colours, weight/256 of the way from a to b.
 uint32_t MixColours(uint32_t a, uint32_t b, unsigned weight);
 
-// Draws one output row (0xRRGGBB pixels, width samples) from the page (one palette index per
-// pixel, pageWidth per row).
-void ScaleRow(const uint8_t* page, int pageWidth, const AxisSample& row,
-              const AxisSample* columns, int width, const uint32_t* palette, uint32_t* out);
+// The two steps of one output row, across and then down, so that a page row is scaled across
+// once however many output rows take it.
+// Scales one page row (a palette index per pixel; only the low four bits count) across into
+// width 0xRRGGBB pixels.
+void ScaleAcross(const uint8_t* pageRow, const AxisSample* columns, int width, const uint32_t* palette,
+                 uint32_t* out);
+// An output row between two rows scaled across: weight/256 of the way from upper to lower,
+// each pixel as MixColours mixes it.
+void BlendRows(const uint32_t* upper, const uint32_t* lower, unsigned weight, int width, uint32_t* out);

@@ -43,6 +43,27 @@ void SdlPumpEvents();
 void SdlCloseAudio();
 
 struct SDL_Window;
+union SDL_Event;
+
+// --- X11 under the window (nothing happens on other video drivers) ---
+// Takes note of the window's X11 side: its visual, a drawing context, an error handler for
+// the requests that fail once another client destroyed the window.
+void SdlX11Attach(SDL_Window* window);
+void SdlX11Detach();
+// Whether the window is gone: destroyed by another client (this event, or an earlier one, or
+// a request that failed on it). Pass nullptr to ask without an event.
+bool SdlX11WindowGone(const SDL_Event* event);
+// Whether rows can be shown without SDL's frame, for windows larger than it can be.
+bool SdlX11CanShowLargePicture();
+// Black around the picture, painted by the X server, and the window cleared to it (on); or no
+// background at all (off).
+void SdlX11SetBlackBackground(bool black);
+// Shows rows firstRow .. firstRow + rowCount - 1 of a picture (0xRRGGBB, pitchBytes per row,
+// width wide) whose top-left corner stands at (x, y) of the window.
+void SdlX11ShowRows(const uint32_t* pixels, int pitchBytes, int width, int firstRow, int rowCount, int x, int y);
+// Waits until the X server has taken everything sent.
+void SdlX11Sync();
+
 void SdlPresentationOpen(SDL_Window* window);
 void SdlPresentationClose();
 // The next present draws everything again (the window was exposed, resized or switched).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages KORVEL needs to build, run and test, if any are missing.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev hershey-fonts-data
           console-setup-linux libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
           clang libclang-rt-14-dev bsdutils)
 missing=()

@@ -1,5 +1,7 @@
 #include "platform/sdl_scale.h"
 
+#include "tests/support/one_pixel_scale.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -105,10 +107,10 @@ TEST(SdlScale, MixesEachChannelOnItsOwn) {
     }
 }
 
+const uint32_t kTestPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 TEST(SdlScale, ARowAtTwiceTheWidthRepeatsEachPagePixelInItsPaletteColour) {
-    const uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     uint8_t page[2 * 16];
     for (int x = 0; x < 16; ++x) {
         page[x] = static_cast<uint8_t>(x);
@@ -116,17 +118,49 @@ TEST(SdlScale, ARowAtTwiceTheWidthRepeatsEachPagePixelInItsPaletteColour) {
     }
     std::vector<AxisSample> columns(32);
     BuildAxisSamples(16, 2, 32, columns.data());
-    for (uint16_t pageRow : {0, 1}) {
-        uint32_t out[32] = {};
-        ScaleRow(page, 16, AxisSample{pageRow, pageRow, 0}, columns.data(), 32, palette, out);
+    uint32_t rows[2][32] = {};
+    for (int pageRow : {0, 1}) {
+        ScaleAcross(page + 16 * pageRow, columns.data(), 32, kTestPalette, rows[pageRow]);
         for (int x = 0; x < 32; ++x) {
-            EXPECT_EQ(out[x], palette[x / 2]) << "row " << pageRow << " x " << x;
+            EXPECT_EQ(rows[pageRow][x], kTestPalette[x / 2]) << "row " << pageRow << " x " << x;
         }
     }
     // Halfway between the two rows every pixel is its colour mixed with itself.
     uint32_t mixed[32] = {};
-    ScaleRow(page, 16, AxisSample{0, 1, 128}, columns.data(), 32, palette, mixed);
-    EXPECT_EQ(mixed[30], palette[15]);
+    BlendRows(rows[0], rows[1], 128, 32, mixed);
+    for (int x = 0; x < 32; ++x) EXPECT_EQ(mixed[x], kTestPalette[x / 2]) << x;
+}
+
+TEST(SdlScale, AcrossThenDownGivesEveryPixelOfTheOnePixelFormula) {
+    // Random pages, with long runs of one colour as the program's pictures have, at the sizes
+    // the window opens at, between whole factors and below the page's size.
+    const struct {
+        const char* what;
+        int width, height;
+    } sizes[] = {{"the opening window", 1280, 960}, {"a 1440 x 1080 picture", 1440, 1080},
+                 {"a 1300 x 975 picture", 1300, 975}, {"an 800 x 600 picture", 800, 600},
+                 {"the smallest window", 320, 240}, {"a 4K screen's picture", 2880, 2160}};
+    std::vector<uint8_t> page(640 * 350);
+    uint32_t seed = 12345;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        seed = seed * 1103515245 + 12345;
+        page[i] = (seed >> 16) % 7 == 0 ? static_cast<uint8_t>((seed >> 20) & 0xFF) : (i > 0 ? page[i - 1] : 0);
+    }
+    for (const auto& size : sizes) {
+        const int factorX = (size.width + 639) / 640, factorY = (size.height + 349) / 350;
+        std::vector<AxisSample> columns(size.width), rows(size.height);
+        BuildAxisSamples(640, factorX, size.width, columns.data());
+        BuildAxisSamples(350, factorY, size.height, rows.data());
+        std::vector<uint32_t> upper(size.width), lower(size.width), out(size.width);
+        for (int y = 0; y < size.height; ++y) {
+            const AxisSample& row = rows[y];
+            ScaleAcross(page.data() + 640 * row.first, columns.data(), size.width, kTestPalette, upper.data());
+            ScaleAcross(page.data() + 640 * row.second, columns.data(), size.width, kTestPalette, lower.data());
+            BlendRows(upper.data(), lower.data(), row.weight, size.width, out.data());
+            for (int x = 0; x < size.width; ++x)
+                ASSERT_EQ(out[x], OnePixel(page.data(), 640, kTestPalette, row, columns[x])) << size.what << " at " << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The ways out of the window program besides Alt+X: the window closed in the middle of an
-# animation, of a date entry, on the tracks page and on the title screen, SIGTERM and SIGINT,
+# animation, of a date entry, on the tracks page and on the title screen, or destroyed by
+# another client, SIGTERM and SIGINT,
 # all end it at once with status 0, also with a FIFO in the way of the menu picture file; no
 # display, a bad argument or a malformed KORVEL_CLOCK give one line on stderr and their own
 # status.
@@ -101,6 +102,25 @@ win_expect_clock_reading "tracks page before closing" "$clock" "SPACE RIGHT RIGH
   "$started"
 win_close_window
 ends_with_zero "window closed on the tracks page"
+
+# Another client destroying the window (not asking it to close) is a close as well: status 0
+# and not a line of X errors.
+destroyed_quietly() {
+  xdotool windowclose "$window"
+  ends_with_zero "window destroyed by another client $1"
+  [ "$(wc -l <"$work/korvel.log")" -le 1 ] || { cat "$work/korvel.log" >&2; win_fail "lines after $1"; }
+}
+win_start_korvel "$clock"
+win_expect "title screen before it is destroyed" "$work/title.png"
+destroyed_quietly "on the title screen"
+start_at_first_screen
+destroyed_quietly "while waiting for a key"
+start_animation
+destroyed_quietly "during the animation"
+start_at_first_screen
+win_keys Left Return
+sleep 1
+destroyed_quietly "in real-time mode"
 
 start_at_first_screen
 kill -TERM "$korvel_pid"
