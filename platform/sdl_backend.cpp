@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,13 +22,25 @@ constexpr int kMaxWindowHeight = 960;
 // Room left for the window manager's title bar when sizing the first window.
 constexpr int kDecorationAllowance = 48;
 constexpr Uint64 kFrameNanos = 1000000000 / 60;
-// Long enough to use no CPU, short enough to notice a stop signal promptly.
-constexpr int kIdleWaitMs = 100;
+// Waiting for a key sleeps until the window has an event or a stop signal comes; this is only
+// the longest sleep, in case something arrives that wakes neither.
+constexpr int64_t kIdleWaitNanos = 1000000000;
+// Where SDL waits instead (a video driver other than X11), it is woken by window events only:
+// a stop signal is noticed at the end of such a slice.
+constexpr int kSdlWaitSliceMs = 100;
+// After a key press whose character is still to come (an input method may send it a moment
+// later, past the window's connection), the wait looks again this soon.
+constexpr int64_t kTextFollowNanos = 5000000;
+constexpr Uint64 kTextFollowLimitNanos = 200000000;
 
 struct Window {
     SDL_Window* window = nullptr;
     Uint64 nextFrame = 0;
+    Uint64 lastPump = 0;
 };
+// A wait that saw nothing arrive needs no pump; SDL is still pumped at least this often, for
+// whatever it looks after on its own.
+constexpr Uint64 kPumpAtLeastNanos = 100000000;
 
 Window gWindow;
 
@@ -38,6 +52,8 @@ int gKeyCount = 0;
 // Set after a key press that already gave its codes, so that the text the same press produces
 // (keypad digits with Num Lock, some Alt and Ctrl combinations) is not delivered twice.
 bool gSwallowText = false;
+// When a key press that gives its character as text was last seen, while that text is due.
+Uint64 gTextDueSince = 0;
 
 volatile sig_atomic_t gStopRequested = 0;
 
@@ -49,8 +65,12 @@ Uint64 NowNanos() {
     return static_cast<Uint64>(now.tv_sec) * 1000000000ull + static_cast<Uint64>(now.tv_nsec);
 }
 
+// Written by the stop handler to wake a sleeping wait.
+int gWakePipe[2] = {-1, -1};
+
 void OnStopSignal(int) {
     gStopRequested = 1;
+    if (gWakePipe[1] >= 0) (void)!write(gWakePipe[1], "", 1);
 }
 
 void PushKeyBytes(const uint8_t* bytes, int count) {
@@ -86,12 +106,14 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     }
     const KeyBytes mapped = MapSdlKey(key.keysym.sym, key.keysym.mod);
     gSwallowText = mapped.result != KeyResult::kText;
+    gTextDueSince = mapped.result == KeyResult::kText ? NowNanos() : 0;
     if (mapped.result == KeyResult::kBytes) {
         PushKeyBytes(mapped.bytes, mapped.count);
     }
 }
 
 void HandleTextInput(const SDL_TextInputEvent& text) {
+    gTextDueSince = 0;
     if (gSwallowText) {
         return;
     }
@@ -146,21 +168,22 @@ void CheckStopSignal() {
 // Handles events until the deadline or until a key is queued.
 void WaitForEvents(Uint64 deadline) {
     for (;;) {
-        SdlPumpEvents();
         const Uint64 now = NowNanos();
-        if (gKeyCount > 0 || now >= deadline) {
-            return;
+        // At least one look, even when the deadline has passed already.
+        if (SdlWaitForInput(now < deadline ? static_cast<int64_t>(deadline - now) : 0)) {
+            SdlPumpEvents();
         }
-        const Uint64 remainingMs = (deadline - now + 999999) / 1000000;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(remainingMs,
-                                                                            kIdleWaitMs)))) {
-            HandleEvent(event);
+        CheckStopSignal();
+        if (gKeyCount > 0 || NowNanos() >= deadline) {
+            return;
         }
     }
 }
 
 void InstallStopHandlers() {
+    if (gWakePipe[0] < 0 && pipe2(gWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        gWakePipe[0] = gWakePipe[1] = -1;
+    }
     struct sigaction action{};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -258,11 +281,45 @@ void SdlPumpEvents() {
     if (gWindow.window == nullptr) {
         return;
     }
+    // One pump, then what it queued: SDL_PollEvent would pump again for every event.
+    SDL_PumpEvents();
+    gWindow.lastPump = NowNanos();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         HandleEvent(event);
     }
     CheckStopSignal();
+}
+
+bool SdlWaitForInput(int64_t timeoutNanos) {
+    if (gWindow.window == nullptr) {
+        const timespec pause{0, static_cast<long>(std::clamp<int64_t>(timeoutNanos, 0, 10000000))};
+        nanosleep(&pause, nullptr);
+        return true;
+    }
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return true;
+    }
+    const bool textDue = gTextDueSince != 0;
+    if (gTextDueSince != 0) {
+        if (NowNanos() - gTextDueSince < kTextFollowLimitNanos) {
+            timeoutNanos = std::min(timeoutNanos, kTextFollowNanos);
+        } else {
+            gTextDueSince = 0;  // no text came with that key
+        }
+    }
+    // A byte in the wake pipe means a stop signal: the next pump ends the program.
+    const X11Wait waited = SdlX11WaitForInput(gWakePipe[0], timeoutNanos);
+    if (waited != X11Wait::kNoConnection) {
+        // Text from an input method comes past the X connection: pumped for while it is due.
+        return waited == X11Wait::kInput || textDue || NowNanos() - gWindow.lastPump >= kPumpAtLeastNanos;
+    }
+    SDL_Event event;
+    const int ms = static_cast<int>(std::clamp<int64_t>((timeoutNanos + 999999) / 1000000, 0, kSdlWaitSliceMs));
+    if (SDL_WaitEventTimeout(&event, ms)) {
+        HandleEvent(event);
+    }
+    return true;
 }
 
 uint8_t ReadKeyByte() {
@@ -272,15 +329,12 @@ uint8_t ReadKeyByte() {
             return PopKeyByte();
         }
         SdlPresentIfChanged();
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
-            HandleEvent(event);
-        }
+        SdlWaitForInput(kIdleWaitNanos);
     }
 }
 
 bool KeyWaiting() {
-    SdlPumpEvents();
+    CheckStopSignal();
     if (gKeyCount > 0) {
         return true;
     }
@@ -291,8 +345,8 @@ bool KeyWaiting() {
     }
     WaitForEvents(gWindow.nextFrame);
     gWindow.nextFrame += kFrameNanos;
+    // A key that came while this frame is shown is seen at the next call.
     SdlPresentIfChanged();
-    SdlPumpEvents();
     return gKeyCount > 0;
 }
 

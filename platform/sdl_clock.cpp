@@ -1,6 +1,6 @@
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+// The window's clock: the system's, in Universal Time, or running on from a start of the
+// user's choosing (KORVEL_CLOCK).
+#include <cstdint>
 #include <ctime>
 
 #include "platform/backend_shared.h"
@@ -9,14 +9,14 @@
 namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
-// A loop that polls the clock gets it at most this often, so it cannot spin a core.
-constexpr int64_t kClockPollNanos = 10000000;
+// Woken this far into the next second, so that it has surely begun.
+constexpr int64_t kPastTheSecondNanos = 1000000;
 
 // The clock shown is the system's plus this offset, kept in whole seconds and nanoseconds: a
 // single nanosecond count would overflow for starts beyond about 1678 to 2262.
 int64_t gOffsetSeconds = 0;
 int64_t gOffsetNanos = 0;  // 0 .. 999999999
-int64_t gLastClockCall = 0;
+int64_t gLastSecondRead = INT64_MIN;
 
 timespec RealtimeNow() {
     timespec now{};
@@ -24,10 +24,15 @@ timespec RealtimeNow() {
     return now;
 }
 
-int64_t MonotonicNanos() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * kNanosPerSecond + now.tv_nsec;
+// The clock as shown: the system's plus the offset.
+void Now(int64_t& seconds, int64_t& nanos) {
+    const timespec system = RealtimeNow();
+    seconds = system.tv_sec + gOffsetSeconds;
+    nanos = system.tv_nsec + gOffsetNanos;
+    if (nanos >= kNanosPerSecond) {
+        nanos -= kNanosPerSecond;
+        ++seconds;
+    }
 }
 
 }  // namespace
@@ -46,21 +51,16 @@ bool SdlSetClockStart(int64_t unixSeconds) {
 
 ClockReading ReadClock() {
     SdlPumpEvents();
-    const int64_t now = MonotonicNanos();
-    const int64_t sinceLast = now - gLastClockCall;
-    if (sinceLast >= 0 && sinceLast < kClockPollNanos) {
-        const int64_t rest = kClockPollNanos - sinceLast;
-        timespec pause{0, static_cast<long>(rest)};
-        nanosleep(&pause, nullptr);
+    int64_t seconds = 0, nanos = 0;
+    Now(seconds, nanos);
+    // The clock is polled to see its second change: within the second already read, sleep
+    // until the next one begins (window events are still handled), instead of reading it
+    // over and over.
+    while (seconds == gLastSecondRead) {
+        SdlPresentIfChanged();
+        if (SdlWaitForInput(kNanosPerSecond - nanos + kPastTheSecondNanos)) SdlPumpEvents();
+        Now(seconds, nanos);
     }
-    gLastClockCall = MonotonicNanos();
-    // Date and time both come from this one reading.
-    const timespec system = RealtimeNow();
-    int64_t seconds = system.tv_sec + gOffsetSeconds;
-    int64_t nanos = system.tv_nsec + gOffsetNanos;
-    if (nanos >= kNanosPerSecond) {
-        nanos -= kNanosPerSecond;
-        ++seconds;
-    }
+    gLastSecondRead = seconds;
     return ClockReadingAt(seconds, nanos);
 }

@@ -41,14 +41,12 @@ struct Canvas {
 
 Presentation gPresentation;
 uint8_t gShownPixels[kScreenWidth * kScreenHeight];
-bool gDirtyPageRow[kScreenHeight];
+// The blocks of each page row that differ from what the window shows.
+BlockMask gDirtyBlocks[kScreenHeight];
 AxisSample gColumns[kMaxPictureSide];
+AcrossScale gAcrossScale;
 AxisSample gRows[kMaxPictureSide];
-// Page rows scaled across in this present. The picture's rows go down the page and each needs
-// at most two neighbouring page rows, so one slot for even rows and one for odd ones keep
-// every page row scaled once.
-uint32_t gAcross[2][kMaxPictureSide];
-int gAcrossRow[2] = {-1, -1};
+AcrossRows gAcrossRows;
 constexpr int kMaxUpdateRects = 32;
 SDL_Rect gUpdateRects[kMaxUpdateRects];
 
@@ -94,18 +92,29 @@ bool Prepare(SDL_Surface*& target) {
         }
     }
     BuildAxisSamples(kScreenWidth, g.factorX, g.width, gColumns);
+    BuildAcrossScale(gColumns, g.width, kPalette, gAcrossScale);
     BuildAxisSamples(kScreenHeight, g.factorY, g.height, gRows);
     return true;
 }
 
-// Marks the page rows that differ from what the window shows; false when none does.
+BlockMask ChangedBlocks(const uint8_t* shown, const uint8_t* row) {
+    BlockMask mask = 0;
+    for (int b = 0; b < kPageBlocks; ++b) {
+        const int at = b * kPageBlockColumns;
+        if (std::memcmp(shown + at, row + at, kPageBlockColumns) != 0) mask |= static_cast<BlockMask>(1u << b);
+    }
+    return mask;
+}
+
+// Marks the blocks of the page rows that differ from what the window shows; false when none
+// does.
 bool MarkChangedRows(const uint8_t* pixels, bool all) {
     bool any = false;
     for (int y = 0; y < kScreenHeight; ++y) {
         uint8_t* shown = gShownPixels + y * kScreenWidth;
         const uint8_t* row = pixels + y * kScreenWidth;
-        gDirtyPageRow[y] = all || std::memcmp(shown, row, kScreenWidth) != 0;
-        if (gDirtyPageRow[y]) {
+        gDirtyBlocks[y] = all ? kAllBlocks : std::memcmp(shown, row, kScreenWidth) != 0 ? ChangedBlocks(shown, row) : 0;
+        if (gDirtyBlocks[y] != 0) {
             std::memcpy(shown, row, kScreenWidth);
             any = true;
         }
@@ -113,46 +122,31 @@ bool MarkChangedRows(const uint8_t* pixels, bool all) {
     return any;
 }
 
-void AddUpdateRow(int y, int& count) {
-    const PresentGeometry& g = gPresentation.geometry;
+// Adds columns [first, end) of window row y to the rectangles to send. A rectangle may cover
+// more than was drawn: all of it holds the picture as it is.
+void AddUpdate(int y, int first, int end, int& count) {
     if (count > 0) {
         SDL_Rect& last = gUpdateRects[count - 1];
-        if (last.y + last.h == y) {
-            ++last.h;
-            return;
-        }
-        if (count == kMaxUpdateRects) {
-            last.h = y + 1 - last.y;  // too many pieces: one rectangle covers the rest
+        if (last.y + last.h == y || count == kMaxUpdateRects) {
+            const int left = std::min(last.x, first), right = std::max(last.x + last.w, end);
+            last.x = left;
+            last.w = right - left;
+            last.h = y + 1 - last.y;  // with too many pieces, one rectangle covers the rest
             return;
         }
     }
-    gUpdateRects[count++] = SDL_Rect{g.x, y, g.width, 1};
+    gUpdateRects[count++] = SDL_Rect{first, y, end - first, 1};
 }
 
-const uint32_t* ScaledAcross(const uint8_t* page, int pageRow) {
-    const int slot = pageRow & 1;
-    if (gAcrossRow[slot] != pageRow) {
-        ScaleAcross(page + pageRow * kScreenWidth, gColumns, gPresentation.geometry.width, kPalette, gAcross[slot]);
-        gAcrossRow[slot] = pageRow;
-    }
-    return gAcross[slot];
-}
-
-// Draws the picture's rows that take a changed page row; returns the number of update
-// rectangles, in the window's coordinates.
-int DrawChangedRows(const uint8_t* pixels, bool all, const Canvas& canvas) {
+// Draws the picture's columns that show a changed block of a page row; returns the number of
+// update rectangles, in the window's coordinates.
+int DrawChangedRows(const uint8_t* pixels, const Canvas& canvas) {
     const PresentGeometry& g = gPresentation.geometry;
-    gAcrossRow[0] = gAcrossRow[1] = -1;
     int count = 0;
-    for (int y = 0; y < g.height; ++y) {
-        const AxisSample& row = gRows[y];
-        if (!all && !gDirtyPageRow[row.first] && !gDirtyPageRow[row.second]) continue;
-        uint32_t* out = canvas.pixels + y * canvas.pitch;
-        const uint32_t* upper = ScaledAcross(pixels, row.first);
-        if (row.weight == 0) std::memcpy(out, upper, sizeof(uint32_t) * static_cast<std::size_t>(g.width));
-        else BlendRows(upper, ScaledAcross(pixels, row.second), row.weight, g.width, out);
-        AddUpdateRow(g.y + y, count);
-    }
+    DrawChangedPictureRows(pixels, gDirtyBlocks, gRows, g.height, gAcrossScale, gAcrossRows, canvas.pixels,
+                           canvas.pitch, [&](int y, int first, int end) {
+                               AddUpdate(g.y + y, g.x + first, g.x + end, count);
+                           });
     return count;
 }
 
@@ -174,17 +168,20 @@ void Send(SDL_Surface* target, int count, bool all) {
             break;
         case Route::kConverted:
             for (int i = 0; i < count; ++i) {
-                SDL_Rect from{0, gUpdateRects[i].y - g.y, g.width, gUpdateRects[i].h};
-                SDL_Rect to = gUpdateRects[i];
+                const SDL_Rect& r = gUpdateRects[i];
+                SDL_Rect from{r.x - g.x, r.y - g.y, r.w, r.h};
+                SDL_Rect to = r;
                 SDL_BlitSurface(p.frame, &from, target, &to);
             }
             if (all) SDL_UpdateWindowSurface(p.window);
             else SDL_UpdateWindowSurfaceRects(p.window, gUpdateRects, count);
             break;
         case Route::kLargeWindow:
-            for (int i = 0; i < count; ++i)
-                SdlX11ShowRows(static_cast<const uint32_t*>(p.frame->pixels), p.frame->pitch, g.width,
-                               gUpdateRects[i].y - g.y, gUpdateRects[i].h, g.x, g.y);
+            for (int i = 0; i < count; ++i) {
+                const SDL_Rect& r = gUpdateRects[i];
+                SdlX11ShowRect(static_cast<const uint32_t*>(p.frame->pixels), p.frame->pitch,
+                               SDL_Rect{r.x - g.x, r.y - g.y, r.w, r.h}, g.x, g.y);
+            }
             SdlX11Sync();
             break;
         case Route::kNone:
@@ -239,7 +236,7 @@ void SdlPresentIfChanged() {
     if (!MarkChangedRows(pixels, all)) return;
     // The bars beside the picture: black in SDL's frame; the X server paints them otherwise.
     if (all && target != nullptr) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    const int count = DrawChangedRows(pixels, all, CanvasFor(target));
+    const int count = DrawChangedRows(pixels, CanvasFor(target));
     Send(target, count, all);
     p.fullRedraw = false;
     p.shownPage = VisualPage();

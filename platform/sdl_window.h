@@ -38,6 +38,11 @@ void InitialWindowSize(int desktopWidth, int desktopHeight, int& width, int& hei
 // Handles every pending window event: keys into the queue, resizing, F11, and the way out when
 // the window is closed or a stop signal arrived.
 void SdlPumpEvents();
+// Sleeps until an event is there to handle, a stop signal arrives or timeoutNanos pass (and
+// without a window just for a while), using no CPU meanwhile. The events are left for the
+// next SdlPumpEvents (where SDL itself waits, the one that woke it is handled at once).
+// Returns false when it is sure that nothing came to handle, so the pump can be skipped.
+bool SdlWaitForInput(int64_t timeoutNanos);
 
 // Closes the sound device, if the beep opened one.
 void SdlCloseAudio();
@@ -58,11 +63,16 @@ bool SdlX11CanShowLargePicture();
 // Black around the picture, painted by the X server, and the window cleared to it (on); or no
 // background at all (off).
 void SdlX11SetBlackBackground(bool black);
-// Shows rows firstRow .. firstRow + rowCount - 1 of a picture (0xRRGGBB, pitchBytes per row,
-// width wide) whose top-left corner stands at (x, y) of the window.
-void SdlX11ShowRows(const uint32_t* pixels, int pitchBytes, int width, int firstRow, int rowCount, int x, int y);
+// Shows the rectangle part of a picture (0xRRGGBB, pitchBytes per row) whose top-left corner
+// stands at (x, y) of the window.
+struct SDL_Rect;
+void SdlX11ShowRect(const uint32_t* pixels, int pitchBytes, const SDL_Rect& part, int x, int y);
 // Waits until the X server has taken everything sent.
 void SdlX11Sync();
+// Sleeps until the X server has something for the window, wakeDescriptor turns readable or
+// the time is up, and says which; at once when there is no X connection to sleep on.
+enum class X11Wait { kNoConnection, kTimeUp, kInput };
+X11Wait SdlX11WaitForInput(int wakeDescriptor, int64_t timeoutNanos);
 
 void SdlPresentationOpen(SDL_Window* window);
 void SdlPresentationClose();

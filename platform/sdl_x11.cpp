@@ -11,6 +11,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
+
+#include <ctime>
 
 namespace {
 
@@ -102,23 +105,37 @@ void SdlX11SetBlackBackground(bool black) {
     XFlush(gX11.display);
 }
 
-void SdlX11ShowRows(const uint32_t* pixels, int pitchBytes, int width, int firstRow, int rowCount, int x, int y) {
-    if (!SdlX11CanShowLargePicture() || gWindowGone || rowCount <= 0) return;
-    const char* data = reinterpret_cast<const char*>(pixels) + static_cast<int64_t>(firstRow) * pitchBytes;
+void SdlX11ShowRect(const uint32_t* pixels, int pitchBytes, const SDL_Rect& part, int x, int y) {
+    if (!SdlX11CanShowLargePicture() || gWindowGone || part.w <= 0 || part.h <= 0) return;
+    const char* data = reinterpret_cast<const char*>(pixels) + static_cast<int64_t>(part.y) * pitchBytes +
+                       static_cast<int64_t>(part.x) * 4;
     XImage* image = XCreateImage(gX11.display, gX11.visual, static_cast<unsigned>(gX11.depth), ZPixmap, 0,
-                                 const_cast<char*>(data), static_cast<unsigned>(width),
-                                 static_cast<unsigned>(rowCount), 32, pitchBytes);
+                                 const_cast<char*>(data), static_cast<unsigned>(part.w),
+                                 static_cast<unsigned>(part.h), 32, pitchBytes);
     if (image == nullptr) return;
     image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
     if (image->bits_per_pixel == 32)
-        XPutImage(gX11.display, gX11.window, gX11.gc, image, 0, 0, x, y + firstRow, static_cast<unsigned>(width),
-                  static_cast<unsigned>(rowCount));
+        XPutImage(gX11.display, gX11.window, gX11.gc, image, 0, 0, x + part.x, y + part.y,
+                  static_cast<unsigned>(part.w), static_cast<unsigned>(part.h));
     image->data = nullptr;  // the pixels are the caller's
     XDestroyImage(image);
 }
 
 void SdlX11Sync() {
     if (gX11.display != nullptr && !gWindowGone) XSync(gX11.display, False);
+}
+
+X11Wait SdlX11WaitForInput(int wakeDescriptor, int64_t timeoutNanos) {
+    if (gX11.display == nullptr || gWindowGone) return X11Wait::kNoConnection;
+    // What was sent must reach the server before sleeping on its answers, and events Xlib has
+    // already read (while waiting for a reply) would not wake the connection again.
+    XFlush(gX11.display);
+    if (XEventsQueued(gX11.display, QueuedAlready) > 0) return X11Wait::kInput;
+    pollfd descriptors[2] = {{ConnectionNumber(gX11.display), POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
+    if (timeoutNanos < 0) timeoutNanos = 0;
+    const timespec timeout{static_cast<time_t>(timeoutNanos / 1000000000), static_cast<long>(timeoutNanos % 1000000000)};
+    const int ready = ppoll(descriptors, wakeDescriptor >= 0 ? 2 : 1, &timeout, nullptr);
+    return ready == 0 ? X11Wait::kTimeUp : X11Wait::kInput;
 }
 
 #else  // a build of SDL without X11: none of this applies
@@ -128,7 +145,8 @@ void SdlX11Detach() {}
 bool SdlX11WindowGone(const SDL_Event*) { return false; }
 bool SdlX11CanShowLargePicture() { return false; }
 void SdlX11SetBlackBackground(bool) {}
-void SdlX11ShowRows(const uint32_t*, int, int, int, int, int, int) {}
+void SdlX11ShowRect(const uint32_t*, int, const SDL_Rect&, int, int) {}
 void SdlX11Sync() {}
+X11Wait SdlX11WaitForInput(int, int64_t) { return X11Wait::kNoConnection; }
 
 #endif
