@@ -162,10 +162,6 @@ void Send(SDL_Surface* target, int count, bool all) {
     const Presentation& p = gPresentation;
     const PresentGeometry& g = p.geometry;
     switch (p.route) {
-        case Route::kWindowSurface:
-            if (all) SDL_UpdateWindowSurface(p.window);
-            else SDL_UpdateWindowSurfaceRects(p.window, gUpdateRects, count);
-            break;
         case Route::kConverted:
             for (int i = 0; i < count; ++i) {
                 const SDL_Rect& r = gUpdateRects[i];
@@ -173,6 +169,8 @@ void Send(SDL_Surface* target, int count, bool all) {
                 SDL_Rect to = r;
                 SDL_BlitSurface(p.frame, &from, target, &to);
             }
+            [[fallthrough]];
+        case Route::kWindowSurface:
             if (all) SDL_UpdateWindowSurface(p.window);
             else SDL_UpdateWindowSurfaceRects(p.window, gUpdateRects, count);
             break;

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/services.h"
+#include "tests/support/clock_reading.h"
 #include "tests/support/png_reader.h"
 
 namespace {
@@ -173,16 +174,7 @@ TEST(SimulatedClock, WaitsOfAnyLengthKeepTheClockInItsYears) {
         script += "a";
         Start(script.c_str(), c.start);
         EXPECT_EQ(ReadKeyByte(), 'a') << c.what;
-        const ClockReading r = ReadClock();
-        const ClockReading& e = c.expected;
-        EXPECT_EQ(r.year, e.year) << c.what;
-        EXPECT_EQ(r.month, e.month) << c.what;
-        EXPECT_EQ(r.day, e.day) << c.what;
-        EXPECT_EQ(r.dayOfWeek, e.dayOfWeek) << c.what;
-        EXPECT_EQ(r.hour, e.hour) << c.what;
-        EXPECT_EQ(r.minute, e.minute) << c.what;
-        EXPECT_EQ(r.second, e.second) << c.what;
-        EXPECT_EQ(r.hundredths, e.hundredths) << c.what;
+        ExpectReading(ReadClock(), c.expected, c.what);
         EXPECT_GT(HeadlessElapsedMicros(), 0) << c.what << ": the elapsed count stops, it never wraps below zero";
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/backend_shared.h"
 #include "platform/sdl_window.h"
+#include "tests/support/clock_reading.h"
 
 namespace {
 
@@ -22,16 +23,7 @@ TEST(SdlClock, ReadingTakesDateTimeAndWeekdayFromOneInstant) {
         {"before the epoch, a Wednesday", -1, 500000000, {1969, 12, 31, 3, 23, 59, 59, 50}},
     };
     for (const Case& c : cases) {
-        const ClockReading r = ClockReadingAt(c.seconds, c.nanos);
-        const ClockReading& e = c.expected;
-        EXPECT_EQ(r.year, e.year) << c.what;
-        EXPECT_EQ(r.month, e.month) << c.what;
-        EXPECT_EQ(r.day, e.day) << c.what;
-        EXPECT_EQ(r.dayOfWeek, e.dayOfWeek) << c.what;
-        EXPECT_EQ(r.hour, e.hour) << c.what;
-        EXPECT_EQ(r.minute, e.minute) << c.what;
-        EXPECT_EQ(r.second, e.second) << c.what;
-        EXPECT_EQ(r.hundredths, e.hundredths) << c.what;
+        ExpectReading(ClockReadingAt(c.seconds, c.nanos), c.expected, c.what);
     }
 }
 
@@ -51,15 +43,7 @@ TEST(SdlClock, ReadingsStayInTheYearsZeroToNineThousandNineHundredNinetyNine) {
         {"far before, still a date of the range", INT64_MIN, {7343, 1, 27, 0, 8, 29, 52, 0}},
     };
     for (const Case& c : cases) {
-        const ClockReading r = ClockReadingAt(c.seconds, 0);
-        const ClockReading& e = c.expected;
-        EXPECT_EQ(r.year, e.year) << c.what;
-        EXPECT_EQ(r.month, e.month) << c.what;
-        EXPECT_EQ(r.day, e.day) << c.what;
-        EXPECT_EQ(r.dayOfWeek, e.dayOfWeek) << c.what;
-        EXPECT_EQ(r.hour, e.hour) << c.what;
-        EXPECT_EQ(r.minute, e.minute) << c.what;
-        EXPECT_EQ(r.second, e.second) << c.what;
+        ExpectReading(ClockReadingAt(c.seconds, 0), c.expected, c.what);
     }
 }
 
