@@ -311,7 +311,7 @@ bool SdlWaitForInput(int64_t timeoutNanos) {
     // A byte in the wake pipe means a stop signal: the next pump ends the program.
     const X11Wait waited = SdlX11WaitForInput(gWakePipe[0], timeoutNanos);
     if (waited != X11Wait::kNoConnection) {
-        // Text from an input method comes past the X connection: pumped for while it is due.
+        // Text from an input method comes past the X connection: SDL is pumped while it is due.
         return waited == X11Wait::kInput || textDue || NowNanos() - gWindow.lastPump >= kPumpAtLeastNanos;
     }
     SDL_Event event;
