@@ -34,7 +34,7 @@ expect_one_line_error 2 "KORVEL_CLOCK" "${nodisplay[@]}" KORVEL_CLOCK="31/02/199
 expect_one_line_error 2 "KORVEL_CLOCK" "${nodisplay[@]}" KORVEL_CLOCK="noon" "$korvel"
 [ "$("$korvel" --version)" = "KORVEL 4.0" ] || win_fail "--version"
 help=$("$korvel" --help)
-for word in "Alt+X" "F11" "UT" "KORVEL_CLOCK" "first in the current directory" "then beside" \
+for word in "Alt+X" "F11" "UT" "KORVEL_CLOCK" "first in the current directory" "beside the program" \
   "../share/korvel"; do
   grep -q -- "$word" <<<"$help" || win_fail "--help does not mention $word"
 done

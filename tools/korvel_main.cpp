@@ -29,9 +29,9 @@ constexpr const char* kUsage =
     "  Alt+X           quit (then Enter on the closing screen)\n"
     "  F11             full screen on and off\n"
     "\n"
-    "The menu picture file korvel.dta is looked for first in the current directory, then beside\n"
-    "the program, then in its ../share/korvel folder; the first regular file found is used.\n"
-    "Without one no pull-down menu opens, and a line on stderr says so.\n"
+    "The menu picture file korvel.dta is looked for first in the current directory, then\n"
+    "beside the program, then in its ../share/korvel folder; the first regular file found\n"
+    "is used. Without one no pull-down menu opens, and a line on stderr says so.\n"
     "\n"
     "Testing aid: KORVEL_CLOCK=\"DD/MM/YYYY HH:MM:SS\" starts the clock at that instant (UT),\n"
     "from where it runs on in real time.\n";
