@@ -1,8 +1,8 @@
 // Showing the visible page in the window. The picture is drawn on the CPU, straight into the
-// window's frame when that holds 0xRRGGBB pixels; only the page rows the program changed since
-// the last time are drawn and sent again, each scaled across once, so a waiting or slowly
-// ticking program costs next to nothing to show, on a machine with or without a graphics
-// processor. A window larger than SDL's frame may be (X allows 65535 pixels a side, SDL's
+// window's frame when that holds 0xRRGGBB pixels; only the blocks of page rows the program
+// changed since the last time are drawn and sent again, each page row scaled across once, so a
+// waiting or slowly ticking program costs next to nothing to show, on a machine with or
+// without a graphics processor. A window larger than SDL's frame may be (X allows 65535 pixels a side, SDL's
 // frame overflows its 32-bit size long before) shows the picture at the largest size drawn,
 // centred, with black around it painted by the X server.
 #include <SDL.h>
