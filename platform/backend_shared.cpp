@@ -3,7 +3,15 @@
 
 #include "platform/services.h"
 
+bool ClockHoldsSecond(int64_t unixSeconds) {
+    return unixSeconds >= kClockFirstSecond && unixSeconds - kClockFirstSecond < kClockSpanSeconds;
+}
+
 ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds) {
+    // Reduced apart first, so that no second count can overflow on the way.
+    int64_t intoSpan = (unixSeconds % kClockSpanSeconds - kClockFirstSecond % kClockSpanSeconds) % kClockSpanSeconds;
+    if (intoSpan < 0) intoSpan += kClockSpanSeconds;
+    unixSeconds = kClockFirstSecond + intoSpan;
     int64_t days = unixSeconds / 86400;
     int64_t secondOfDay = unixSeconds % 86400;
     if (secondOfDay < 0) {

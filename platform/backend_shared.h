@@ -6,6 +6,17 @@
 #include "ephemeris/civil_days.h"
 #include "platform/services.h"
 
+// Both clocks hold the years 0 to 9999, every year a date of the program can have: in seconds
+// since 1970-01-01 00:00:00 UT, from 01/01/0000 00:00:00 up to 31/12/9999 23:59:59.
+inline constexpr int64_t kClockFirstSecond = -62167219200;
+// Ten thousand Gregorian years: 25 whole cycles of 400 years, 3652425 days, whole weeks too.
+inline constexpr int64_t kClockSpanSeconds = 315569520000;
+// Whether a clock can start at that second.
+bool ClockHoldsSecond(int64_t unixSeconds);
+
 // The clock reading for an instant in seconds since 1970-01-01 00:00:00 UT (the seconds may be
-// negative) and the nanoseconds within that second.
+// negative) and the nanoseconds within that second. Past 31/12/9999 23:59:59 the reading goes
+// round to 01/01/0000 00:00:00 like a counter's; since the span is whole cycles of the calendar
+// and of the week, dates and weekdays run on unbroken, and no reading ever leaves the years the
+// program shows.
 ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds);
