@@ -8,10 +8,11 @@ bool ClockHoldsSecond(int64_t unixSeconds) {
 }
 
 ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds) {
-    // Reduced apart first, so that no second count can overflow on the way.
-    int64_t intoSpan = (unixSeconds % kClockSpanSeconds - kClockFirstSecond % kClockSpanSeconds) % kClockSpanSeconds;
-    if (intoSpan < 0) intoSpan += kClockSpanSeconds;
-    unixSeconds = kClockFirstSecond + intoSpan;
+    const int64_t stop = kClockFirstSecond + kClockSpanSeconds;  // 01/01/10000 00:00:00
+    if (unixSeconds >= stop || unixSeconds < kClockFirstSecond) {
+        unixSeconds = unixSeconds >= stop ? stop : kClockFirstSecond;
+        nanoseconds = 0;
+    }
     int64_t days = unixSeconds / 86400;
     int64_t secondOfDay = unixSeconds % 86400;
     if (secondOfDay < 0) {

@@ -7,7 +7,8 @@
 #include "platform/services.h"
 
 // Both clocks hold the years 0 to 9999, every year a date of the program can have: in seconds
-// since 1970-01-01 00:00:00 UT, from 01/01/0000 00:00:00 up to 31/12/9999 23:59:59.
+// since 1970-01-01 00:00:00 UT, from 01/01/0000 00:00:00 up to 31/12/9999 23:59:59, and the
+// one second past it where they stop.
 inline constexpr int64_t kClockFirstSecond = -62167219200;
 // Ten thousand Gregorian years: 25 whole cycles of 400 years, 3652425 days, whole weeks too.
 inline constexpr int64_t kClockSpanSeconds = 315569520000;
@@ -15,8 +16,8 @@ inline constexpr int64_t kClockSpanSeconds = 315569520000;
 bool ClockHoldsSecond(int64_t unixSeconds);
 
 // The clock reading for an instant in seconds since 1970-01-01 00:00:00 UT (the seconds may be
-// negative) and the nanoseconds within that second. Past 31/12/9999 23:59:59 the reading goes
-// round to 01/01/0000 00:00:00 like a counter's; since the span is whole cycles of the calendar
-// and of the week, dates and weekdays run on unbroken, and no reading ever leaves the years the
-// program shows.
+// negative) and the nanoseconds within that second. The reading stands still one second past
+// 31/12/9999 23:59:59, at 01/01/10000 00:00:00: past every instant the program shows, which the
+// program takes as the end of time (real time stops there, a start takes the last instant), and
+// never a year that would wrap or overflow. Before 01/01/0000 it stands at that first instant.
 ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds);

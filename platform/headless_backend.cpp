@@ -5,6 +5,7 @@
 // that polls either one progresses. A WAIT:N at the head of the script holds KeyWaiting()
 // false until N seconds have passed since the wait reached the head; a ReadKeyByte() or
 // ReadLine() that reaches it lets the rest of the wait pass at once.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -71,8 +72,8 @@ struct Script {
 struct Machine {
     Script script;
     // Where the simulated clock stands within its ten thousand years, in microseconds from
-    // 01/01/0000 00:00:00. It goes round as the clock reading does, so no script of waits,
-    // however long, can overflow it.
+    // 01/01/0000 00:00:00. It stops one second past 31/12/9999 23:59:59 as the clock reading
+    // does, so no script of waits, however long, can overflow it.
     int64_t clockMicros = 0;
     int64_t elapsed = 0;  // since the start; stops at the largest count rather than overflow
     int beeps = 0;
@@ -92,7 +93,8 @@ int64_t SaturatingAdd(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_M
 void Advance(int64_t micros) {
     if (machine.script.waitStarted) machine.script.waitSpent += micros;
     machine.elapsed = SaturatingAdd(machine.elapsed, micros);
-    machine.clockMicros = (machine.clockMicros + micros % kClockSpanMicros) % kClockSpanMicros;
+    // The clock stops one second past 31/12/9999 23:59:59, as the window's does.
+    machine.clockMicros = std::min(SaturatingAdd(machine.clockMicros, micros), kClockSpanMicros);
 }
 
 void SetError(char* error, std::size_t errorSize, std::string_view token, const char* reason) {
@@ -275,8 +277,7 @@ bool HeadlessLoadScript(std::string_view script, char* error, std::size_t errorS
 void HeadlessInit(const HeadlessOptions& options) {
     const int64_t days = DaysFromCivil(options.year, options.month, options.day);
     const int64_t start = ((days * 24 + options.hour) * 60 + options.minute) * 60 + options.second;
-    int64_t intoSpan = (start - kClockFirstSecond) % kClockSpanSeconds;
-    if (intoSpan < 0) intoSpan += kClockSpanSeconds;
+    const int64_t intoSpan = std::clamp<int64_t>(start - kClockFirstSecond, 0, kClockSpanSeconds);
     machine.clockMicros = intoSpan * kMicrosPerSecond;
     machine.elapsed = 0;
     machine.beeps = 0;

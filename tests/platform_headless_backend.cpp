@@ -157,7 +157,7 @@ TEST(SimulatedClock, OneReadingHoldsDateAndTimeOfTheSameInstant) {
 
 TEST(SimulatedClock, WaitsOfAnyLengthKeepTheClockInItsYears) {
     // Ten million waits of a million seconds each, passed at once by a key read: more
-    // microseconds than 64 bits hold. The clock goes round every ten thousand years.
+    // microseconds than 64 bits hold. The clock stops one second past 31/12/9999 23:59:59.
     struct Case {
         const char* what;
         int tokens;  // of 1000000xWAIT:1000000
@@ -165,12 +165,14 @@ TEST(SimulatedClock, WaitsOfAnyLengthKeepTheClockInItsYears) {
         ClockReading expected;  // year, month, day, dayOfWeek, hour, minute, second, hundredths
     };
     const Case cases[] = {
-        {"from 2000, ten million waits", 10, {}, {8887, 5, 20, 2, 17, 46, 40, 1}},
-        {"from the last second, three million waits", 3, {31, 12, 9999, 23, 59, 59}, {5066, 3, 20, 2, 5, 19, 59, 1}},
+        {"from 2000, ten million waits", 10, {}, {10000, 1, 1, 6, 0, 0, 0, 0}},
+        {"from the last second, three million waits", 3, {31, 12, 9999, 23, 59, 59}, {10000, 1, 1, 6, 0, 0, 0, 0}},
+        {"from 2000, a million seconds", 0, {}, {2000, 1, 12, 3, 13, 46, 40, 1}},
     };
     for (const Case& c : cases) {
         std::string script;
         for (int i = 0; i < c.tokens; ++i) script += "1000000xWAIT:1000000 ";
+        if (c.tokens == 0) script += "WAIT:1000000 ";
         script += "a";
         Start(script.c_str(), c.start);
         EXPECT_EQ(ReadKeyByte(), 'a') << c.what;

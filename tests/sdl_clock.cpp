@@ -27,7 +27,7 @@ TEST(SdlClock, ReadingTakesDateTimeAndWeekdayFromOneInstant) {
     }
 }
 
-TEST(SdlClock, ReadingsStayInTheYearsZeroToNineThousandNineHundredNinetyNine) {
+TEST(SdlClock, ReadingsStopJustPastTheLastInstantAndNeverWrap) {
     struct Case {
         const char* what;
         int64_t seconds;
@@ -36,11 +36,11 @@ TEST(SdlClock, ReadingsStayInTheYearsZeroToNineThousandNineHundredNinetyNine) {
     const Case cases[] = {
         {"the first instant, a Saturday", kClockFirstSecond, {0, 1, 1, 6, 0, 0, 0, 0}},
         {"the last instant, a Friday", 253402300799, {9999, 12, 31, 5, 23, 59, 59, 0}},
-        {"one second after the last goes round to the first", 253402300800, {0, 1, 1, 6, 0, 0, 0, 0}},
-        {"one second before the first goes round to the last", kClockFirstSecond - 1, {9999, 12, 31, 5, 23, 59, 59, 0}},
-        {"ten thousand years on is the same date", 1718487005 + kClockSpanSeconds, {2024, 6, 15, 6, 21, 30, 5, 0}},
-        {"far beyond, still a date of the range", INT64_MAX, {6596, 12, 4, 0, 15, 30, 7, 0}},
-        {"far before, still a date of the range", INT64_MIN, {7343, 1, 27, 0, 8, 29, 52, 0}},
+        {"one second after the last is the stop, a Saturday", 253402300800, {10000, 1, 1, 6, 0, 0, 0, 0}},
+        {"ten thousand years on stays at the stop", 1718487005 + kClockSpanSeconds, {10000, 1, 1, 6, 0, 0, 0, 0}},
+        {"far beyond stays at the stop", INT64_MAX, {10000, 1, 1, 6, 0, 0, 0, 0}},
+        {"one second before the first stays at the first", kClockFirstSecond - 1, {0, 1, 1, 6, 0, 0, 0, 0}},
+        {"far before stays at the first", INT64_MIN, {0, 1, 1, 6, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         ExpectReading(ClockReadingAt(c.seconds, 0), c.expected, c.what);
