@@ -9,9 +9,10 @@
 // Both clocks hold the years 0 to 9999, every year a date of the program can have: in seconds
 // since 1970-01-01 00:00:00 UT, from 01/01/0000 00:00:00 up to 31/12/9999 23:59:59, and the
 // one second past it where they stop.
-inline constexpr int64_t kClockFirstSecond = -62167219200;
-// Ten thousand Gregorian years: 25 whole cycles of 400 years, 3652425 days, whole weeks too.
-inline constexpr int64_t kClockSpanSeconds = 315569520000;
+inline constexpr int64_t kClockFirstSecond = FirstInstantSeconds;
+// Ten thousand Gregorian years: 25 whole cycles of 400 years, 3652425 days.
+inline constexpr int64_t kClockSpanSeconds = LastInstantSeconds + 1 - FirstInstantSeconds;
+static_assert(kClockFirstSecond == -62167219200 && kClockSpanSeconds == 3652425 * SecondsPerDay);
 // Whether a clock can start at that second.
 bool ClockHoldsSecond(int64_t unixSeconds);
 
