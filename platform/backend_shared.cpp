@@ -3,25 +3,27 @@
 
 #include "platform/services.h"
 
+bool ClockHoldsSecond(int64_t unixSeconds) {
+    return unixSeconds >= kClockFirstSecond && unixSeconds - kClockFirstSecond < kClockSpanSeconds;
+}
+
 ClockReading ClockReadingAt(int64_t unixSeconds, int64_t nanoseconds) {
-    int64_t days = unixSeconds / 86400;
-    int64_t secondOfDay = unixSeconds % 86400;
-    if (secondOfDay < 0) {
-        secondOfDay += 86400;
-        --days;
+    const int64_t stop = kClockFirstSecond + kClockSpanSeconds;  // 01/01/10000 00:00:00
+    if (unixSeconds >= stop || unixSeconds < kClockFirstSecond) {
+        unixSeconds = unixSeconds >= stop ? stop : kClockFirstSecond;
+        nanoseconds = 0;
     }
-    int64_t year = 0;
-    unsigned month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
+    const CivilTime civil = CivilFromSeconds(unixSeconds);
+    const int64_t days = (unixSeconds - civil.secondOfDay) / SecondsPerDay;
     ClockReading reading{};
-    reading.year = static_cast<uint16_t>(year);
-    reading.month = static_cast<uint16_t>(month);
-    reading.day = static_cast<uint16_t>(day);
+    reading.year = static_cast<uint16_t>(civil.year);
+    reading.month = static_cast<uint16_t>(civil.month);
+    reading.day = static_cast<uint16_t>(civil.day);
     // 1970-01-01 was a Thursday.
     reading.dayOfWeek = static_cast<uint16_t>(((days % 7) + 7 + 4) % 7);
-    reading.hour = static_cast<uint16_t>(secondOfDay / 3600);
-    reading.minute = static_cast<uint16_t>(secondOfDay / 60 % 60);
-    reading.second = static_cast<uint16_t>(secondOfDay % 60);
+    reading.hour = static_cast<uint16_t>(civil.secondOfDay / 3600);
+    reading.minute = static_cast<uint16_t>(civil.secondOfDay / 60 % 60);
+    reading.second = static_cast<uint16_t>(civil.secondOfDay % 60);
     reading.hundredths = static_cast<uint16_t>(nanoseconds / 10000000);
     return reading;
 }

@@ -19,12 +19,14 @@ void HeadlessInit(const HeadlessOptions& options);
 // Called by PlatformExit before the program ends: status is the exit status.
 using HeadlessExitHook = void (*)(int status);
 void HeadlessSetExitHook(HeadlessExitHook hook);
-// The visible page is written here when the program ends ("" for none).
+// The visible page is written here when the program ends ("" for none). A screenshot that
+// cannot be written is reported in one line and makes the exit status 1.
 void HeadlessSetFinalShot(const char* path);
 
 int HeadlessBeepCount();
 // Simulated time elapsed since the start, in microseconds.
 int64_t HeadlessElapsedMicros();
 
-// Writes a page as an indexed 640 x 350 PNG whose palette index is the colour number.
+// Writes a page as an indexed 640 x 350 PNG whose palette index is the colour number. On a
+// failure returns false with errno saying why.
 bool WritePagePng(int page, const char* path);

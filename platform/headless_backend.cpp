@@ -5,6 +5,9 @@
 // that polls either one progresses. A WAIT:N at the head of the script holds KeyWaiting()
 // false until N seconds have passed since the wait reached the head; a ReadKeyByte() or
 // ReadLine() that reaches it lets the rest of the wait pass at once.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,20 +66,36 @@ struct Script {
     int64_t remaining = 0;        // repeats left of the head token
     bool secondBytePending = false;
     bool waitStarted = false;
-    int64_t waitStart = 0;
+    int64_t waitSpent = 0;  // of the wait at the head, since it got there
 };
 
 struct Machine {
     Script script;
-    int64_t startMicros = 0;  // the simulated clock's start, since 1970-01-01 UT
-    int64_t elapsed = 0;
+    // Where the simulated clock stands within its ten thousand years, in microseconds from
+    // 01/01/0000 00:00:00. It stops one second past 31/12/9999 23:59:59 as the clock reading
+    // does, so no script of waits, however long, can overflow it.
+    int64_t clockMicros = 0;
+    int64_t elapsed = 0;  // since the start; stops at the largest count rather than overflow
     int beeps = 0;
     HeadlessExitHook exitHook = nullptr;
     char finalShot[4096] = "";
+    bool shotFailed = false;  // a screenshot could not be written: the program ends with status 1
     bool exiting = false;
 };
 
 Machine machine;
+
+constexpr int64_t kClockSpanMicros = kClockSpanSeconds * kMicrosPerSecond;
+
+int64_t SaturatingAdd(int64_t a, int64_t b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
+
+// Simulated time passes (micros is never negative).
+void Advance(int64_t micros) {
+    if (machine.script.waitStarted) machine.script.waitSpent += micros;
+    machine.elapsed = SaturatingAdd(machine.elapsed, micros);
+    // The clock stops one second past 31/12/9999 23:59:59, as the window's does.
+    machine.clockMicros = std::min(SaturatingAdd(machine.clockMicros, micros), kClockSpanMicros);
+}
 
 void SetError(char* error, std::size_t errorSize, std::string_view token, const char* reason) {
     if (error == nullptr || errorSize == 0) return;
@@ -181,7 +200,9 @@ void ConsumeHead() {
 }
 
 void WriteShot(const char* path) {
-    if (!WritePagePng(VisualPage(), path)) std::fprintf(stderr, "korvel-headless: cannot write %s\n", path);
+    if (WritePagePng(VisualPage(), path)) return;
+    std::fprintf(stderr, "korvel-headless: cannot write the screenshot %s: %s\n", path, std::strerror(errno));
+    machine.shotFailed = true;
 }
 
 enum class HeadState { kKeyReady, kWaiting, kExhausted };
@@ -200,11 +221,10 @@ HeadState ServiceHead(bool blocking) {
         } else if (token.kind == TokenKind::kWait) {
             if (!script.waitStarted) {
                 script.waitStarted = true;
-                script.waitStart = machine.elapsed;
+                script.waitSpent = 0;
             }
-            const int64_t due = script.waitStart + token.waitMicros;
-            if (machine.elapsed < due && !blocking) return HeadState::kWaiting;
-            if (machine.elapsed < due) machine.elapsed = due;
+            if (script.waitSpent < token.waitMicros && !blocking) return HeadState::kWaiting;
+            if (script.waitSpent < token.waitMicros) Advance(token.waitMicros - script.waitSpent);
             ConsumeHead();
         } else {
             return HeadState::kKeyReady;
@@ -256,11 +276,13 @@ bool HeadlessLoadScript(std::string_view script, char* error, std::size_t errorS
 
 void HeadlessInit(const HeadlessOptions& options) {
     const int64_t days = DaysFromCivil(options.year, options.month, options.day);
-    machine.startMicros =
-        ((days * 24 + options.hour) * 60 + options.minute) * 60 * kMicrosPerSecond + options.second * kMicrosPerSecond;
+    const int64_t start = ((days * 24 + options.hour) * 60 + options.minute) * 60 + options.second;
+    const int64_t intoSpan = std::clamp<int64_t>(start - kClockFirstSecond, 0, kClockSpanSeconds);
+    machine.clockMicros = intoSpan * kMicrosPerSecond;
     machine.elapsed = 0;
     machine.beeps = 0;
     machine.exiting = false;  // a fresh run, so an in-process harness can run the program again
+    machine.shotFailed = false;
     ResetPosition(machine.script);
 }
 
@@ -276,7 +298,7 @@ int64_t HeadlessElapsedMicros() { return machine.elapsed; }
 uint8_t ReadKeyByte() { return TakeKeyByte(); }
 
 bool KeyWaiting() {
-    machine.elapsed += kFrameMicros;
+    Advance(kFrameMicros);
     const HeadState state = ServiceHead(false);
     if (state == HeadState::kExhausted) PlatformExit(0);
     return state == HeadState::kKeyReady;
@@ -297,20 +319,20 @@ void Beep() { ++machine.beeps; }
 void ClearTextScreen() {}
 
 ClockReading ReadClock() {
-    machine.elapsed += kClockStepMicros;
-    const int64_t now = machine.startMicros + machine.elapsed;
-    const int64_t micros = ((now % kMicrosPerSecond) + kMicrosPerSecond) % kMicrosPerSecond;
-    return ClockReadingAt((now - micros) / kMicrosPerSecond, micros * 1000);
+    Advance(kClockStepMicros);
+    return ClockReadingAt(kClockFirstSecond + machine.clockMicros / kMicrosPerSecond,
+                          machine.clockMicros % kMicrosPerSecond * 1000);
 }
 
 void PlatformExit(int status) {
     if (!machine.exiting) {
         machine.exiting = true;
         if (machine.finalShot[0] != '\0') WriteShot(machine.finalShot);
+        if (machine.shotFailed && status == 0) status = 1;
         if (machine.exitHook != nullptr) machine.exitHook(status);
     }
     std::fflush(stderr);
     std::printf("beeps %d, exit %d\n", machine.beeps, status);
-    std::fflush(stdout);
+    if (!FinishStandardOutput("korvel-headless") && status == 0) status = 1;
     std::exit(status);
 }

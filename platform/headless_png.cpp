@@ -35,6 +35,7 @@ void ArenaFree(png_structp, png_voidp) {}  // the whole arena is reset for the n
 struct Output {
     int descriptor = -1;
     bool failed = false;
+    int error = 0;  // errno of the write that failed
     std::size_t used = 0;
     unsigned char buffer[16384];
 };
@@ -46,7 +47,10 @@ void Flush(Output& out) {
     while (done < out.used && !out.failed) {
         const ssize_t wrote = ::write(out.descriptor, out.buffer + done, out.used - done);
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) out.failed = true;
+        if (wrote <= 0) {
+            out.failed = true;
+            out.error = wrote < 0 ? errno : ENOSPC;
+        }
         else done += static_cast<std::size_t>(wrote);
     }
     out.used = 0;
@@ -94,27 +98,34 @@ bool Encode(png_structp png, png_infop info, const uint8_t* pixels) {
 }  // namespace
 
 bool WritePagePng(int page, const char* path) {
-    if (page < 0 || page >= kPageCount || path == nullptr || path[0] == '\0') return false;
+    if (page < 0 || page >= kPageCount || path == nullptr || path[0] == '\0') return errno = EINVAL, false;
     arenaUsed = 0;
     png_structp png =
         png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr, ArenaAllocate, ArenaFree);
-    if (png == nullptr) return false;
+    if (png == nullptr) return errno = ENOMEM, false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        return false;
+        return errno = ENOMEM, false;
     }
     do output.descriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     while (output.descriptor < 0 && errno == EINTR);
+    int error = errno;
     bool ok = output.descriptor >= 0;
     if (ok) {
         output.failed = false;
+        output.error = 0;
         output.used = 0;
         ok = Encode(png, info, PagePixels(page));
         Flush(output);
+        error = output.failed ? output.error : ok ? 0 : ENOMEM;
         ok = ok && !output.failed;
-        ok = ::close(output.descriptor) == 0 && ok;
+        if (::close(output.descriptor) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
     }
     png_destroy_write_struct(&png, &info);
+    errno = error;
     return ok;
 }

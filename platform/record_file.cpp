@@ -1,6 +1,8 @@
 // Record files and the executable's folder. Files are opened read-only: the program never
-// creates or writes one, and a read-only file must still load.
+// creates or writes one, and a read-only file must still load. The open never waits: a FIFO
+// opened for reading blocks until a writer comes, before the program could act on a signal.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,12 +12,21 @@
 
 bool OpenRecordFile(RecordFile& file, const char* name) {
     CloseRecordFile(file);
+    file.notAFile = false;
     if (name == nullptr || name[0] == '\0') return false;
     int descriptor = -1;
-    do descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
+    do descriptor = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) return false;
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        file.notAFile = true;
+        return false;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     file.descriptor = descriptor;
-    return descriptor >= 0;
+    return true;
 }
 
 std::size_t ReadRecords(RecordFile& file, uint8_t* buffer, std::size_t recordCount) {

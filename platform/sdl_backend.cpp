@@ -1,9 +1,11 @@
-// The window: shows the visible page, turns key presses into PC keyboard codes, sounds the
-// beep and ends the program when the window is closed.
+// The window: shows the visible page, turns key presses into PC keyboard codes and ends the
+// program when the window is closed.
 #include <SDL.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,13 +22,25 @@ constexpr int kMaxWindowHeight = 960;
 // Room left for the window manager's title bar when sizing the first window.
 constexpr int kDecorationAllowance = 48;
 constexpr Uint64 kFrameNanos = 1000000000 / 60;
-// Long enough to use no CPU, short enough to notice a stop signal promptly.
-constexpr int kIdleWaitMs = 100;
+// Waiting for a key sleeps until the window has an event or a stop signal comes; this is only
+// the longest sleep, in case something arrives that wakes neither.
+constexpr int64_t kIdleWaitNanos = 1000000000;
+// Where SDL waits instead (a video driver other than X11), it is woken by window events only:
+// a stop signal is noticed at the end of such a slice.
+constexpr int kSdlWaitSliceMs = 100;
+// After a key press whose character is still to come (an input method may send it a moment
+// later, past the window's connection), the wait looks again this soon.
+constexpr int64_t kTextFollowNanos = 5000000;
+constexpr Uint64 kTextFollowLimitNanos = 200000000;
 
 struct Window {
     SDL_Window* window = nullptr;
     Uint64 nextFrame = 0;
+    Uint64 lastPump = 0;
 };
+// A wait that saw nothing arrive needs no pump; SDL is still pumped at least this often, for
+// whatever it looks after on its own.
+constexpr Uint64 kPumpAtLeastNanos = 100000000;
 
 Window gWindow;
 
@@ -38,19 +52,10 @@ int gKeyCount = 0;
 // Set after a key press that already gave its codes, so that the text the same press produces
 // (keypad digits with Num Lock, some Alt and Ctrl combinations) is not delivered twice.
 bool gSwallowText = false;
+// When a key press that gives its character as text was last seen, while that text is due.
+Uint64 gTextDueSince = 0;
 
 volatile sig_atomic_t gStopRequested = 0;
-
-struct Audio {
-    bool tried = false;
-    SDL_AudioDeviceID device = 0;
-    int frequency = 0;
-};
-Audio gAudio;
-constexpr int kBeepHz = 880;
-constexpr int kBeepMs = 100;
-constexpr int kMaxAudioFrequency = 192000;
-int16_t gBeepSamples[kMaxAudioFrequency * kBeepMs / 1000];
 
 // The monotonic clock itself: scaling SDL's performance counter to nanoseconds would overflow
 // 64 bits after a few hours of uptime.
@@ -60,8 +65,12 @@ Uint64 NowNanos() {
     return static_cast<Uint64>(now.tv_sec) * 1000000000ull + static_cast<Uint64>(now.tv_nsec);
 }
 
+// Written by the stop handler to wake a sleeping wait.
+int gWakePipe[2] = {-1, -1};
+
 void OnStopSignal(int) {
     gStopRequested = 1;
+    if (gWakePipe[1] >= 0) (void)!write(gWakePipe[1], "", 1);
 }
 
 void PushKeyBytes(const uint8_t* bytes, int count) {
@@ -97,12 +106,14 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     }
     const KeyBytes mapped = MapSdlKey(key.keysym.sym, key.keysym.mod);
     gSwallowText = mapped.result != KeyResult::kText;
+    gTextDueSince = mapped.result == KeyResult::kText ? NowNanos() : 0;
     if (mapped.result == KeyResult::kBytes) {
         PushKeyBytes(mapped.bytes, mapped.count);
     }
 }
 
 void HandleTextInput(const SDL_TextInputEvent& text) {
+    gTextDueSince = 0;
     if (gSwallowText) {
         return;
     }
@@ -130,6 +141,10 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             PlatformExit(0);
+        case SDL_SYSWMEVENT:
+            // Destroyed by another client: a close like any other.
+            if (SdlX11WindowGone(&event)) PlatformExit(0);
+            break;
         case SDL_KEYDOWN:
             HandleKeyDown(event.key);
             break;
@@ -145,7 +160,7 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 void CheckStopSignal() {
-    if (gStopRequested != 0) {
+    if (gStopRequested != 0 || SdlX11WindowGone(nullptr)) {
         PlatformExit(0);
     }
 }
@@ -153,49 +168,22 @@ void CheckStopSignal() {
 // Handles events until the deadline or until a key is queued.
 void WaitForEvents(Uint64 deadline) {
     for (;;) {
-        SdlPumpEvents();
         const Uint64 now = NowNanos();
-        if (gKeyCount > 0 || now >= deadline) {
+        // At least one look, even when the deadline has passed already.
+        if (SdlWaitForInput(now < deadline ? static_cast<int64_t>(deadline - now) : 0)) {
+            SdlPumpEvents();
+        }
+        CheckStopSignal();
+        if (gKeyCount > 0 || NowNanos() >= deadline) {
             return;
         }
-        const Uint64 remainingMs = (deadline - now + 999999) / 1000000;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(remainingMs,
-                                                                            kIdleWaitMs)))) {
-            HandleEvent(event);
-        }
     }
-}
-
-void PrepareBeep() {
-    const int samples = gAudio.frequency * kBeepMs / 1000;
-    const int halfPeriod = std::max(1, gAudio.frequency / (2 * kBeepHz));
-    for (int i = 0; i < samples; ++i) {
-        gBeepSamples[i] = (i / halfPeriod) % 2 == 0 ? 4000 : -4000;
-    }
-}
-
-void OpenAudio() {
-    gAudio.tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    gAudio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (gAudio.device == 0) {
-        return;
-    }
-    gAudio.frequency = want.freq;
-    PrepareBeep();
-    SDL_PauseAudioDevice(gAudio.device, 0);
 }
 
 void InstallStopHandlers() {
+    if (gWakePipe[0] < 0 && pipe2(gWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        gWakePipe[0] = gWakePipe[1] = -1;
+    }
     struct sigaction action{};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -229,6 +217,7 @@ bool OpenWindow(char* error, std::size_t errorSize) {
         gWindow.window = nullptr;
         return false;
     }
+    SdlX11Attach(gWindow.window);
     SdlPresentationOpen(gWindow.window);
     return true;
 }
@@ -292,11 +281,45 @@ void SdlPumpEvents() {
     if (gWindow.window == nullptr) {
         return;
     }
+    // One pump, then what it queued: SDL_PollEvent would pump again for every event.
+    SDL_PumpEvents();
+    gWindow.lastPump = NowNanos();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         HandleEvent(event);
     }
     CheckStopSignal();
+}
+
+bool SdlWaitForInput(int64_t timeoutNanos) {
+    if (gWindow.window == nullptr) {
+        const timespec pause{0, static_cast<long>(std::clamp<int64_t>(timeoutNanos, 0, 10000000))};
+        nanosleep(&pause, nullptr);
+        return true;
+    }
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return true;
+    }
+    const bool textDue = gTextDueSince != 0;
+    if (gTextDueSince != 0) {
+        if (NowNanos() - gTextDueSince < kTextFollowLimitNanos) {
+            timeoutNanos = std::min(timeoutNanos, kTextFollowNanos);
+        } else {
+            gTextDueSince = 0;  // no text came with that key
+        }
+    }
+    // A byte in the wake pipe means a stop signal: the next pump ends the program.
+    const X11Wait waited = SdlX11WaitForInput(gWakePipe[0], timeoutNanos);
+    if (waited != X11Wait::kNoConnection) {
+        // Text from an input method comes past the X connection: SDL is pumped while it is due.
+        return waited == X11Wait::kInput || textDue || NowNanos() - gWindow.lastPump >= kPumpAtLeastNanos;
+    }
+    SDL_Event event;
+    const int ms = static_cast<int>(std::clamp<int64_t>((timeoutNanos + 999999) / 1000000, 0, kSdlWaitSliceMs));
+    if (SDL_WaitEventTimeout(&event, ms)) {
+        HandleEvent(event);
+    }
+    return true;
 }
 
 uint8_t ReadKeyByte() {
@@ -306,15 +329,12 @@ uint8_t ReadKeyByte() {
             return PopKeyByte();
         }
         SdlPresentIfChanged();
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
-            HandleEvent(event);
-        }
+        SdlWaitForInput(kIdleWaitNanos);
     }
 }
 
 bool KeyWaiting() {
-    SdlPumpEvents();
+    CheckStopSignal();
     if (gKeyCount > 0) {
         return true;
     }
@@ -325,8 +345,8 @@ bool KeyWaiting() {
     }
     WaitForEvents(gWindow.nextFrame);
     gWindow.nextFrame += kFrameNanos;
+    // A key that came while this frame is shown is seen at the next call.
     SdlPresentIfChanged();
-    SdlPumpEvents();
     return gKeyCount > 0;
 }
 
@@ -342,37 +362,24 @@ void ReadLine() {
     }
 }
 
-void Beep() {
-    if (!gAudio.tried) {
-        OpenAudio();
-    }
-    if (gAudio.device == 0) {
-        return;
-    }
-    const Uint32 bytes = static_cast<Uint32>(gAudio.frequency * kBeepMs / 1000) * 2;
-    // Beeps pressed faster than they sound are not stored up: at most two wait their turn.
-    if (SDL_GetQueuedAudioSize(gAudio.device) > 2 * bytes) {
-        return;
-    }
-    SDL_QueueAudio(gAudio.device, gBeepSamples, bytes);
-}
-
 void ClearTextScreen() {
     // A window has no text screen: clearing it means showing an empty window.
     SdlShowBlack();
 }
 
 void PlatformExit(int status) {
-    if (gAudio.device != 0) {
-        SDL_CloseAudioDevice(gAudio.device);
-        gAudio.device = 0;
-    }
+    SdlCloseAudio();
     SdlPresentationClose();
-    if (gWindow.window != nullptr) {
-        SDL_DestroyWindow(gWindow.window);
+    // A window another client destroyed is not taken down again: each of SDL's requests for it
+    // would only fail, and the X server frees what is left when the connection closes.
+    if (!SdlX11WindowGone(nullptr)) {
+        SdlX11Detach();
+        if (gWindow.window != nullptr) {
+            SDL_DestroyWindow(gWindow.window);
+        }
+        gWindow = Window{};
+        SDL_Quit();
     }
-    gWindow = Window{};
-    SDL_Quit();
     std::fflush(stdout);
     std::exit(status);
 }

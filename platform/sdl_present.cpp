@@ -1,7 +1,10 @@
-// Showing the visible page in the window. The picture is drawn on the CPU into a frame of the
-// window's size and handed to the window surface; only the rows the program changed since the
-// last time are drawn and sent again, so a waiting or slowly ticking program costs next to
-// nothing to show, on a machine with or without a graphics processor.
+// Showing the visible page in the window. The picture is drawn on the CPU, straight into the
+// window's frame when that holds 0xRRGGBB pixels; only the blocks of page rows the program
+// changed since the last time are drawn and sent again, each page row scaled across once, so a
+// waiting or slowly ticking program costs next to nothing to show, on a machine with or
+// without a graphics processor. A window larger than SDL's frame may be (X allows 65535 pixels a side, SDL's
+// frame overflows its 32-bit size long before) shows the picture at the largest size drawn,
+// centred, with black around it painted by the X server.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,54 +16,105 @@
 
 namespace {
 
+enum class Route {
+    kNone,           // nothing to draw into: an empty window, or too large without X11
+    kWindowSurface,  // drawn in place in SDL's frame of the window
+    kConverted,      // drawn into a frame of the picture's size, converted into SDL's by a blit
+    kLargeWindow,    // drawn into a frame of the picture's size, sent through X11
+};
+
 struct Presentation {
     SDL_Window* window = nullptr;
-    SDL_Surface* frame = nullptr;  // RGB, the window's size
-    PresentGeometry geometry{};
+    SDL_Surface* frame = nullptr;  // the picture's size, 0xRRGGBB, unless drawn in place
+    Route route = Route::kNone;
+    int windowWidth = 0, windowHeight = 0;  // what the route and geometry were made for
+    PresentGeometry geometry{};             // the picture within the window
     bool fullRedraw = true;
     int shownPage = -1;
 };
 
+// Where the picture's rows are drawn: row y at pixels + y * pitch.
+struct Canvas {
+    uint32_t* pixels;
+    int64_t pitch;  // in pixels
+};
+
 Presentation gPresentation;
 uint8_t gShownPixels[kScreenWidth * kScreenHeight];
-bool gDirtyPageRow[kScreenHeight];
+// The blocks of each page row that differ from what the window shows.
+BlockMask gDirtyBlocks[kScreenHeight];
 AxisSample gColumns[kMaxPictureSide];
+AcrossScale gAcrossScale;
 AxisSample gRows[kMaxPictureSide];
+AcrossRows gAcrossRows;
 constexpr int kMaxUpdateRects = 32;
 SDL_Rect gUpdateRects[kMaxUpdateRects];
 
-// Makes the frame match the window's size; false when there is nothing to draw into.
-bool PrepareFrame(SDL_Surface* target) {
+bool LargerThanFrames(int width, int height) { return width > kMaxPictureSide || height > kMaxPictureSide; }
+
+Route ChooseRoute(int width, int height, SDL_Surface*& target) {
+    target = nullptr;
+    if (width <= 0 || height <= 0) return Route::kNone;
+    if (LargerThanFrames(width, height)) return SdlX11CanShowLargePicture() ? Route::kLargeWindow : Route::kNone;
+    target = SDL_GetWindowSurface(gPresentation.window);
+    if (target == nullptr || target->w <= 0 || target->h <= 0) return Route::kNone;
+    return target->format->format == SDL_PIXELFORMAT_RGB888 ? Route::kWindowSurface : Route::kConverted;
+}
+
+// Lays the picture out for the window as it is now; false when there is nothing to draw into.
+bool Prepare(SDL_Surface*& target) {
     Presentation& p = gPresentation;
-    if (target->w <= 0 || target->h <= 0) {
-        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(p.window, &width, &height);
+    const Route route = ChooseRoute(width, height, target);
+    if (target != nullptr) {
+        width = target->w;
+        height = target->h;
     }
-    if (p.frame != nullptr && p.frame->w == target->w && p.frame->h == target->h) {
-        return true;
-    }
+    if (route == p.route && width == p.windowWidth && height == p.windowHeight) return route != Route::kNone;
     SDL_FreeSurface(p.frame);
-    p.frame = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_RGB888);
-    if (p.frame == nullptr) {
-        return false;
-    }
-    p.geometry = ComputePresentGeometry(std::min(target->w, kMaxPictureSide),
-                                        std::min(target->h, kMaxPictureSide));
-    p.geometry.x = (target->w - p.geometry.width) / 2;
-    p.geometry.y = (target->h - p.geometry.height) / 2;
-    BuildAxisSamples(kScreenWidth, p.geometry.factorX, p.geometry.width, gColumns);
-    BuildAxisSamples(kScreenHeight, p.geometry.factorY, p.geometry.height, gRows);
+    p.frame = nullptr;
+    p.route = route;
+    p.windowWidth = width;
+    p.windowHeight = height;
     p.fullRedraw = true;
+    SdlX11SetBlackBackground(route == Route::kLargeWindow);
+    if (route == Route::kNone) return false;
+    PresentGeometry& g = p.geometry;
+    g = ComputePresentGeometry(std::min(width, kMaxPictureSide), std::min(height, kMaxPictureSide));
+    g.x = (width - g.width) / 2;
+    g.y = (height - g.height) / 2;
+    if (route != Route::kWindowSurface && g.width > 0 && g.height > 0) {
+        p.frame = SDL_CreateRGBSurfaceWithFormat(0, g.width, g.height, 32, SDL_PIXELFORMAT_RGB888);
+        if (p.frame == nullptr) {
+            p.route = Route::kNone;
+            return false;
+        }
+    }
+    BuildAxisSamples(kScreenWidth, g.factorX, g.width, gColumns);
+    BuildAcrossScale(gColumns, g.width, kPalette, gAcrossScale);
+    BuildAxisSamples(kScreenHeight, g.factorY, g.height, gRows);
     return true;
 }
 
-// Marks the page rows that differ from what the window shows; false when none does.
+BlockMask ChangedBlocks(const uint8_t* shown, const uint8_t* row) {
+    BlockMask mask = 0;
+    for (int b = 0; b < kPageBlocks; ++b) {
+        const int at = b * kPageBlockColumns;
+        if (std::memcmp(shown + at, row + at, kPageBlockColumns) != 0) mask |= static_cast<BlockMask>(1u << b);
+    }
+    return mask;
+}
+
+// Marks the blocks of the page rows that differ from what the window shows; false when none
+// does.
 bool MarkChangedRows(const uint8_t* pixels, bool all) {
     bool any = false;
     for (int y = 0; y < kScreenHeight; ++y) {
         uint8_t* shown = gShownPixels + y * kScreenWidth;
         const uint8_t* row = pixels + y * kScreenWidth;
-        gDirtyPageRow[y] = all || std::memcmp(shown, row, kScreenWidth) != 0;
-        if (gDirtyPageRow[y]) {
+        gDirtyBlocks[y] = all ? kAllBlocks : std::memcmp(shown, row, kScreenWidth) != 0 ? ChangedBlocks(shown, row) : 0;
+        if (gDirtyBlocks[y] != 0) {
             std::memcpy(shown, row, kScreenWidth);
             any = true;
         }
@@ -68,53 +122,69 @@ bool MarkChangedRows(const uint8_t* pixels, bool all) {
     return any;
 }
 
-void AddUpdateRow(int y, int& count) {
-    const PresentGeometry& g = gPresentation.geometry;
+// Adds columns [first, end) of window row y to the rectangles to send. A rectangle may cover
+// more than was drawn: all of it holds the picture as it is.
+void AddUpdate(int y, int first, int end, int& count) {
     if (count > 0) {
         SDL_Rect& last = gUpdateRects[count - 1];
-        if (last.y + last.h == y) {
-            ++last.h;
-            return;
-        }
-        if (count == kMaxUpdateRects) {
-            last.h = y + 1 - last.y;  // too many pieces: one rectangle covers the rest
+        if (last.y + last.h == y || count == kMaxUpdateRects) {
+            const int left = std::min(last.x, first), right = std::max(last.x + last.w, end);
+            last.x = left;
+            last.w = right - left;
+            last.h = y + 1 - last.y;  // with too many pieces, one rectangle covers the rest
             return;
         }
     }
-    gUpdateRects[count++] = SDL_Rect{g.x, y, g.width, 1};
+    gUpdateRects[count++] = SDL_Rect{first, y, end - first, 1};
 }
 
-// Draws the changed rows into the frame; returns the number of update rectangles.
-int DrawChangedRows(const uint8_t* pixels, bool all) {
-    const Presentation& p = gPresentation;
-    const PresentGeometry& g = p.geometry;
+// Draws the picture's columns that show a changed block of a page row; returns the number of
+// update rectangles, in the window's coordinates.
+int DrawChangedRows(const uint8_t* pixels, const Canvas& canvas) {
+    const PresentGeometry& g = gPresentation.geometry;
     int count = 0;
-    for (int y = 0; y < g.height; ++y) {
-        const AxisSample& row = gRows[y];
-        if (!all && !gDirtyPageRow[row.first] && !gDirtyPageRow[row.second]) {
-            continue;
-        }
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(p.frame->pixels) +
-                                                static_cast<int64_t>(g.y + y) * p.frame->pitch) +
-                    g.x;
-        ScaleRow(pixels, kScreenWidth, row, gColumns, g.width, kPalette, out);
-        AddUpdateRow(g.y + y, count);
-    }
+    DrawChangedPictureRows(pixels, gDirtyBlocks, gRows, g.height, gAcrossScale, gAcrossRows, canvas.pixels,
+                           canvas.pitch, [&](int y, int first, int end) {
+                               AddUpdate(g.y + y, g.x + first, g.x + end, count);
+                           });
     return count;
 }
 
-void SendRects(SDL_Surface* target, int count, bool all) {
-    Presentation& p = gPresentation;
-    if (all) {
-        SDL_BlitSurface(p.frame, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(p.window);
-        return;
+Canvas CanvasFor(SDL_Surface* target) {
+    const Presentation& p = gPresentation;
+    SDL_Surface* surface = p.route == Route::kWindowSurface ? target : p.frame;
+    Canvas canvas{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4};
+    if (p.route == Route::kWindowSurface) canvas.pixels += p.geometry.y * canvas.pitch + p.geometry.x;
+    return canvas;
+}
+
+void Send(SDL_Surface* target, int count, bool all) {
+    const Presentation& p = gPresentation;
+    const PresentGeometry& g = p.geometry;
+    switch (p.route) {
+        case Route::kConverted:
+            for (int i = 0; i < count; ++i) {
+                const SDL_Rect& r = gUpdateRects[i];
+                SDL_Rect from{r.x - g.x, r.y - g.y, r.w, r.h};
+                SDL_Rect to = r;
+                SDL_BlitSurface(p.frame, &from, target, &to);
+            }
+            [[fallthrough]];
+        case Route::kWindowSurface:
+            if (all) SDL_UpdateWindowSurface(p.window);
+            else SDL_UpdateWindowSurfaceRects(p.window, gUpdateRects, count);
+            break;
+        case Route::kLargeWindow:
+            for (int i = 0; i < count; ++i) {
+                const SDL_Rect& r = gUpdateRects[i];
+                SdlX11ShowRect(static_cast<const uint32_t*>(p.frame->pixels), p.frame->pitch,
+                               SDL_Rect{r.x - g.x, r.y - g.y, r.w, r.h}, g.x, g.y);
+            }
+            SdlX11Sync();
+            break;
+        case Route::kNone:
+            break;
     }
-    for (int i = 0; i < count; ++i) {
-        SDL_Rect rect = gUpdateRects[i];
-        SDL_BlitSurface(p.frame, &gUpdateRects[i], target, &rect);
-    }
-    SDL_UpdateWindowSurfaceRects(p.window, gUpdateRects, count);
 }
 
 }  // namespace
@@ -156,55 +226,53 @@ void SdlRequestFullRedraw() {
 
 void SdlPresentIfChanged() {
     Presentation& p = gPresentation;
-    if (p.window == nullptr || !SurfaceIsOpen()) {
-        return;
-    }
-    SDL_Surface* target = SDL_GetWindowSurface(p.window);
-    if (target == nullptr || !PrepareFrame(target)) {
-        return;
-    }
+    if (p.window == nullptr || !SurfaceIsOpen() || SdlX11WindowGone(nullptr)) return;
+    SDL_Surface* target = nullptr;
+    if (!Prepare(target) || p.geometry.width <= 0 || p.geometry.height <= 0) return;
     const bool all = p.fullRedraw || VisualPage() != p.shownPage;
     const uint8_t* pixels = VisiblePagePixels();
-    if (!MarkChangedRows(pixels, all)) {
-        return;
-    }
-    if (all) {
-        SDL_FillRect(p.frame, nullptr, 0);
-    }
-    const int count = DrawChangedRows(pixels, all);
-    SendRects(target, count, all);
+    if (!MarkChangedRows(pixels, all)) return;
+    // The bars beside the picture: black in SDL's frame; the X server paints them otherwise.
+    if (all && target != nullptr) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    const int count = DrawChangedRows(pixels, CanvasFor(target));
+    Send(target, count, all);
     p.fullRedraw = false;
     p.shownPage = VisualPage();
 }
 
 void SdlShowBlack() {
     Presentation& p = gPresentation;
-    SDL_Surface* target = p.window != nullptr ? SDL_GetWindowSurface(p.window) : nullptr;
-    if (target == nullptr) {
+    if (p.window == nullptr || SdlX11WindowGone(nullptr)) return;
+    p.fullRedraw = true;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(p.window, &width, &height);
+    if (LargerThanFrames(width, height)) {
+        SdlX11SetBlackBackground(true);  // cleared to black by the X server
+        p.route = Route::kNone;          // laid out afresh at the next present
         return;
     }
+    SDL_Surface* target = SDL_GetWindowSurface(p.window);
+    if (target == nullptr) return;
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     SDL_UpdateWindowSurface(p.window);
-    p.fullRedraw = true;
 }
 
 bool SdlReadBackWindow(uint32_t* pixels, int capacity, int& width, int& height) {
     Presentation& p = gPresentation;
-    if (p.window == nullptr || !SurfaceIsOpen()) {
-        return false;
-    }
+    if (p.window == nullptr || !SurfaceIsOpen()) return false;
     SdlPresentIfChanged();
-    if (p.frame == nullptr || p.frame->w * p.frame->h > capacity) {
-        return false;
-    }
-    width = p.frame->w;
-    height = p.frame->h;
+    if (p.route != Route::kWindowSurface && p.route != Route::kConverted) return false;
+    SDL_Surface* target = SDL_GetWindowSurface(p.window);
+    if (target == nullptr || static_cast<int64_t>(target->w) * target->h > capacity) return false;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_RGB888, 0);
+    if (copy == nullptr) return false;
+    width = copy->w;
+    height = copy->h;
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(
-                              p.frame->pixels) + static_cast<int64_t>(y) * p.frame->pitch);
-        for (int x = 0; x < width; ++x) {
-            pixels[static_cast<int64_t>(y) * width + x] = row[x] & 0xFFFFFF;
-        }
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) +
+                                                            static_cast<int64_t>(y) * copy->pitch);
+        for (int x = 0; x < width; ++x) pixels[static_cast<int64_t>(y) * width + x] = row[x] & 0xFFFFFF;
     }
+    SDL_FreeSurface(copy);
     return true;
 }

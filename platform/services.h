@@ -47,13 +47,24 @@ void VideoWritePixel(int x, int y, uint8_t colour);
 inline constexpr std::size_t kRecordSize = 128;
 struct RecordFile {
     int descriptor = -1;
+    bool notAFile = false;  // the last open found a FIFO, a device or a folder by that name
 };
+// Opens an existing regular file for reading. It never blocks: anything but a regular file (a
+// FIFO would wait for a writer for ever) is refused like a missing one, with notAFile set.
 bool OpenRecordFile(RecordFile& file, const char* name);
 // Reads up to recordCount records; returns the number of bytes read (a short file gives less).
 std::size_t ReadRecords(RecordFile& file, uint8_t* buffer, std::size_t recordCount);
 void CloseRecordFile(RecordFile& file);
 // The folder holding the running executable, with a trailing '/', or "" when unknown.
 const char* ExecutableDirectory();
+
+// --- standard streams (common) ---
+// Keeps descriptors 0, 1 and 2 taken when the program was started with one closed, so that
+// no file it opens can take their place; writes to a closed stdout still fail.
+void HoldStandardStreams();
+// Flushes stdout; when anything written to it was lost, says so in one line on stderr
+// ("program: cannot write to standard output: reason") and returns false.
+bool FinishStandardOutput(const char* program);
 
 // --- the way out (backend) ---
 // Ends the program with the status: the headless twin writes its requested outputs first.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages KORVEL needs to build, run and test, if any are missing.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev hershey-fonts-data
           console-setup-linux libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
-          clang libclang-rt-14-dev libfmt-dev libdouble-conversion-dev)
+          clang libclang-rt-14-dev libfmt-dev libdouble-conversion-dev tesseract-ocr
+          tesseract-ocr-eng bsdutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

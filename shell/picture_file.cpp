@@ -59,7 +59,8 @@ enum class LoadResult { kNotFound, kRejected, kLoaded };
 LoadResult TryLoad(ProgramState& state, const char* path, bool reportMissing) {
     RecordFile file;
     if (!OpenRecordFile(file, path)) {
-        if (reportMissing) std::fprintf(stderr, "korvel: %s: cannot open the menu picture file\n", path);
+        if (file.notAFile) std::fprintf(stderr, "korvel: %s: not a regular file, taken as absent\n", path);
+        else if (reportMissing) std::fprintf(stderr, "korvel: %s: cannot open the menu picture file\n", path);
         return LoadResult::kNotFound;
     }
     MenuPictureData& pictures = state.pictures;
@@ -119,10 +120,18 @@ void LoadMenuPictureFile(ProgramState& state) {
     }
     if (TryLoad(state, kMenuPictureFileName, false) != LoadResult::kNotFound) return;
     const char* directory = ExecutableDirectory();
-    if (directory[0] == '\0') return;
     char path[1200];
-    std::snprintf(path, sizeof path, "%s%s", directory, kMenuPictureFileName);
-    if (TryLoad(state, path, false) != LoadResult::kNotFound) return;
-    std::snprintf(path, sizeof path, "%s../share/korvel/%s", directory, kMenuPictureFileName);
-    TryLoad(state, path, false);
+    if (directory[0] != '\0') {
+        std::snprintf(path, sizeof path, "%s%s", directory, kMenuPictureFileName);
+        if (TryLoad(state, path, false) != LoadResult::kNotFound) return;
+        std::snprintf(path, sizeof path, "%s../share/korvel/%s", directory, kMenuPictureFileName);
+        if (TryLoad(state, path, false) != LoadResult::kNotFound) return;
+    }
+    // Without the file no pull-down opens; say why once, or the menus would just seem dead.
+    if (directory[0] == '\0')
+        std::fprintf(stderr, "korvel: no %s in the current directory: running without pull-down menus\n",
+                     kMenuPictureFileName);
+    else
+        std::fprintf(stderr, "korvel: no %s in the current directory, in %s or in %s../share/korvel: running "
+                     "without pull-down menus\n", kMenuPictureFileName, directory, directory);
 }

@@ -6,9 +6,10 @@
 
 #include "shell/program_state.h"
 
-// Reads korvel.dta from the current directory, else from beside the executable (or the file
-// chosen with SetMenuPictureFile). A file that is too short or whose words do not fit is
-// treated as absent, with one line on stderr.
+// Reads korvel.dta from the current directory, else from beside the executable, else from its
+// ../share/korvel (or the file chosen with SetMenuPictureFile). A file that is too short or
+// whose words do not fit is treated as absent, with one line on stderr; so is anything by that
+// name that is not a regular file (the search then goes on), and so is finding none at all.
 void LoadMenuPictureFile(ProgramState& state);
 
 // Overrides the file to load: a path, or nullptr to run without any file.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/headless.h"
 #include "skyview/markers.h"
 #include "support/headless_run.h"
+#include "support/letters_on_screen.h"
 
 namespace {
 
@@ -234,6 +237,88 @@ TEST_F(TracksFixture, TheChartEndsAtTheLastInstantTheDatesCanShow) {
     EXPECT_GT(curves, 3 * (lastX - 40)) << "the four curves up to the end";
     EXPECT_GT(lastColumn, 0) << "the curves reach the last column";
     EXPECT_NE(GetPixel(lastX, 167), kBlack) << "the band reaches the end";
+}
+
+// --- the chart's texts, read letter by letter -------------------------------------------------
+
+// The chart for 32 days from 15 June 1995 21:30: labels 15 to 30, then 1 to 17.
+IndexedImage ChartOf32Days() {
+    const std::string path = headless_run_detail::UniqueTempPath("_tracks_32_days.png");
+    RunHeadless("15/06/1995 21:30:00", "SPACE 2xRIGHT ENTER 3 2 ENTER SHOT:" + path + " SPACE");
+    IndexedImage chart;
+    EXPECT_TRUE(ReadIndexedPng(path.c_str(), chart));
+    std::remove(path.c_str());
+    return chart;
+}
+
+void TracksTextStyle() {
+    OpenSurface();
+    SetTextStyle(kSmallFont, 4);
+    SetUserCharSize(1, 1, 1, 1);
+}
+
+TEST(TracksTexts, TheMessageLineReadsLetterByLetterWithColonsOfTwoDots) {
+    const IndexedImage chart = ChartOf32Days();
+    ASSERT_GT(chart.width, 0);
+    TracksTextStyle();
+    const std::string message = "Lines intersect tracks at 21:30:00";
+    const std::vector<Letter> letters = LettersOf(message, 40, 310, 14);
+    CloseSurface();
+    for (const std::string& fault : LettersThatTouch(chart, {30, 304, 639, 335}, kLightGrey, letters))
+        ADD_FAILURE() << fault;
+    int colons = 0;
+    for (const Letter& l : letters) {
+        if (l.letter != ':') continue;
+        ++colons;
+        const std::vector<InkPiece> dots = InkOf(chart, l.box, kLightGrey).Pieces();
+        ASSERT_EQ(dots.size(), 2u) << "a colon is two dots, at x " << l.box.left;
+        for (const InkPiece& dot : dots) {
+            EXPECT_LE(dot.box.Width(), 2);
+            EXPECT_LE(dot.box.Height(), 2);
+        }
+        EXPECT_EQ(dots[0].box.left, dots[1].box.left) << "one above the other";
+        EXPECT_GT(dots[1].box.top, dots[0].box.bottom + 1);
+    }
+    EXPECT_EQ(colons, 2);
+}
+
+// Labels stand where the day lines put them (one width of "8" left of the line); at 17.5 pixels
+// apart the space between two labels is still clearly wider than the space inside one.
+TEST(TracksTexts, DayLabelsAt32DaysStandClearlyApart) {
+    const IndexedImage chart = ChartOf32Days();
+    ASSERT_GT(chart.width, 0);
+    TracksTextStyle();
+    const int eight = TextWidth("8"), height = TextHeight("8");
+    struct Label {
+        InkBox ink;
+        int innerGap;  // between its two digits; -1 for a one-digit day
+    };
+    std::vector<Label> labels;
+    for (int d = 0; d <= 32; ++d) {
+        const int x = static_cast<int>(std::floor(d * 17.5 + 40 + 0.5));
+        const int day = (14 + d) % 30 + 1;
+        char text[4];
+        std::snprintf(text, sizeof text, "%2d", day);
+        const std::vector<Letter> digits = LettersOf(text, x - eight, 36, height);
+        const InkBox tens = InkOf(chart, digits[0].box, kLightGrey).Bounds();
+        const InkBox units = InkOf(chart, digits[1].box, kLightGrey).Bounds();
+        ASSERT_LE(units.left, units.right) << "day " << day << " has its units digit";
+        const bool twoDigits = day >= 10;
+        EXPECT_EQ(tens.left <= tens.right, twoDigits) << "day " << day;
+        labels.push_back(Label{twoDigits ? InkBox{tens.left, 36, units.right, 36 + height - 1} : units,
+                               twoDigits ? units.left - tens.right - 1 : -1});
+    }
+    CloseSurface();
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i].innerGap >= 0) {
+            EXPECT_GE(labels[i].innerGap, 1) << "label " << i << ": its digits do not touch";
+        }
+        if (i == 0) continue;
+        const int between = labels[i].ink.left - labels[i - 1].ink.right - 1;
+        EXPECT_GE(between, std::max(labels[i - 1].innerGap, labels[i].innerGap) + 3)
+            << "labels " << i - 1 << " and " << i << ": " << between << " pixels between, " << labels[i - 1].innerGap
+            << " and " << labels[i].innerGap << " inside";
+    }
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics.h"
+#include "support/ink_shapes.h"
 
 namespace {
 
@@ -131,11 +134,12 @@ TEST(StrokeFonts, UserScalingMultipliesTheSize) {
     SetTextStyle(kSmallFont, 4);
     SetUserCharSize(1, 1, 1, 1);
     const int width = TextWidth("Jupiter"), height = TextHeight("Jupiter");
+    // Small text steps in whole pixels per letter: half a pixel of rounding for each of the 7.
     SetUserCharSize(2, 1, 3, 1);
-    EXPECT_NEAR(TextWidth("Jupiter"), 2 * width, 1);
+    EXPECT_NEAR(TextWidth("Jupiter"), 2 * width, 4);
     EXPECT_NEAR(TextHeight("Jupiter"), 3 * height - 2, 2);
     SetUserCharSize(4, 3, 1, 1);
-    EXPECT_NEAR(TextWidth("Jupiter"), width * 4 / 3, 1);
+    EXPECT_NEAR(TextWidth("Jupiter"), width * 4 / 3, 4);
     EXPECT_EQ(TextHeight("Jupiter"), height);
     SetUserCharSize(1, 0, 1, 1);  // a zero divisor counts as 1
     EXPECT_EQ(TextWidth("Jupiter"), width);
@@ -247,6 +251,158 @@ TEST(StrokeFonts, IntersectionLineAndMonthTitlesFit) {
         EXPECT_LT(std::max(white.bottom, grey.bottom), 36) << month << " stays above the day labels";
         EXPECT_GE(TextHeight(month), 18) << "large and readable";
         EXPECT_LT(w, 400);
+    }
+}
+
+// --- the shapes of the glyphs, at every size the screens draw text at -----------------------
+
+struct SizeInUse {
+    const char* what;
+    Style style;
+    int descenderRows;  // at least, below the baseline
+};
+
+// The small sizes are the ones fitted to the pixel grid; 11-pixel title lines and the single
+// tracks line leave room for 3-row descenders, the 10-pixel closing lines for 2.
+const SizeInUse kSmallSizesInUse[] = {
+    {"title lines", kTitleBody, 3},
+    {"closing text and compass letters", kClosing, 2},
+    {"tracks labels and message", kTracksText, 3},
+};
+
+constexpr int kPenX = 100, kPenY = 100;
+
+// One text drawn alone at (kPenX, kPenY), as ink around the pen.
+InkMask Glyphs(const Style& s, std::string_view text) {
+    OpenSurface();
+    Apply(s);
+    SetColour(kWhite);
+    DrawText(kPenX, kPenY, text);
+    return InkMask({kPenX - 16, kPenY - 24, kScreenWidth - 1, kPenY + 60},
+                   [](int x, int y) { return GetPixel(x, y) == kWhite; });
+}
+
+// The pixels a glyph sets, as sorted positions.
+std::vector<int> InkPositions(const InkMask& ink) {
+    std::vector<int> positions;
+    const InkBox b = ink.Bounds();
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x)
+            if (ink.At(x, y)) positions.push_back(y * kScreenWidth + x);
+    return positions;
+}
+
+int BaselineRow(const Style& s) { return Glyphs(s, "H").Bounds().bottom; }
+
+TEST(GlyphShapes, EveryPrintableCharacterDiffersFromEveryOtherInTwoPixelsAtLeast) {
+    const SizeInUse all[] = {kSmallSizesInUse[0], kSmallSizesInUse[1], kSmallSizesInUse[2],
+                             {"month title", kMonthTitle, 0}, {"title headline", kTitleLine, 0}};
+    for (const SizeInUse& size : all) {
+        std::vector<std::vector<int>> glyphs;
+        for (char c = ' '; c <= '~'; ++c) glyphs.push_back(InkPositions(Glyphs(size.style, std::string_view(&c, 1))));
+        for (size_t a = 0; a < glyphs.size(); ++a)
+            for (size_t b = a + 1; b < glyphs.size(); ++b) {
+                std::vector<int> differ;
+                std::set_symmetric_difference(glyphs[a].begin(), glyphs[a].end(), glyphs[b].begin(), glyphs[b].end(),
+                                              std::back_inserter(differ));
+                EXPECT_GE(differ.size(), 2u) << size.what << ": '" << static_cast<char>(' ' + a) << "' and '"
+                                     << static_cast<char>(' ' + b) << "'";
+            }
+    }
+}
+
+TEST(GlyphShapes, ALetterIsTheSamePixelsWhereverItStands) {
+    const std::string_view text = "satellites of Jupiter";
+    for (const SizeInUse& size : kSmallSizesInUse) {
+        const InkMask line = Glyphs(size.style, text);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const int pen = kPenX + TextWidth(text.substr(0, i));
+            const int advance = TextWidth(text.substr(i, 1));
+            const InkMask alone = Glyphs(size.style, text.substr(i, 1));
+            int differ = 0;
+            for (int y = kPenY - 4; y <= kPenY + 12; ++y)
+                for (int x = 0; x < advance; ++x) differ += line.At(pen + x, y) != alone.At(kPenX + x, y);
+            EXPECT_EQ(differ, 0) << size.what << ": '" << text[i] << "' at letter " << i;
+        }
+    }
+}
+
+// A closed loop where the letter's shape has one, and none where it is open.
+TEST(GlyphShapes, LettersHaveTheCountersOfTheirShapes) {
+    struct Case {
+        char letter;
+        int counters;
+    };
+    const Case cases[] = {
+        {'s', 0}, {'c', 0}, {'f', 0}, {'t', 0}, {'r', 0}, {'n', 0}, {'a', 1}, {'e', 1}, {'o', 1}, {'p', 1},
+        {'d', 1}, {'b', 1}, {'q', 1}, {'g', 1}, {'B', 2}, {'8', 2}, {'0', 1}, {'6', 1}, {'9', 1}, {'4', 1},
+        {'3', 0}, {'5', 0}, {'2', 0}, {'S', 0}, {'C', 0}, {'E', 0}, {'O', 1}, {'D', 1}, {'P', 1}, {'A', 1},
+    };
+    for (const SizeInUse& size : kSmallSizesInUse)
+        for (const Case& c : cases)
+            EXPECT_EQ(Glyphs(size.style, std::string_view(&c.letter, 1)).Counters(), c.counters)
+                << size.what << ": '" << c.letter << "'";
+}
+
+// At most 2 x 2 pixels and not wider than tall.
+void ExpectDot(const InkBox& box, const char* what, const char* which) {
+    EXPECT_LE(box.Width(), 2) << what << ": " << which;
+    EXPECT_LE(box.Height(), 2) << what << ": " << which;
+    EXPECT_LE(box.Width(), box.Height()) << what << ": " << which;
+}
+
+TEST(GlyphShapes, StopsColonsCommasAndApostrophesHaveTheirShapes) {
+    for (const SizeInUse& size : kSmallSizesInUse) {
+        const int baseline = BaselineRow(size.style);
+        const std::vector<InkPiece> stop = Glyphs(size.style, ".").Pieces();
+        ASSERT_EQ(stop.size(), 1u) << size.what;
+        ExpectDot(stop[0].box, size.what, "'.'");
+        EXPECT_EQ(stop[0].box.bottom, baseline) << size.what << ": '.' sits on the baseline";
+
+        const std::vector<InkPiece> colon = Glyphs(size.style, ":").Pieces();
+        ASSERT_EQ(colon.size(), 2u) << size.what << ": ':' is two dots";
+        ExpectDot(colon[0].box, size.what, "':' upper");
+        ExpectDot(colon[1].box, size.what, "':' lower");
+        EXPECT_EQ(colon[0].box.left, colon[1].box.left) << size.what << ": one above the other";
+        EXPECT_GE(colon[1].box.top - colon[0].box.bottom, 2) << size.what << ": apart";
+        EXPECT_EQ(colon[1].box.bottom, baseline) << size.what;
+
+        // A comma is a dot on the baseline with a tail below it, leaning left.
+        const InkMask commaInk = Glyphs(size.style, ",");
+        const std::vector<InkPiece> comma = commaInk.Pieces();
+        ASSERT_EQ(comma.size(), 1u) << size.what;
+        EXPECT_GE(comma[0].box.Height(), 3) << size.what << ": ',' has a tail";
+        EXPECT_GT(comma[0].box.bottom, baseline) << size.what << ": the tail reaches below the baseline";
+        EXPECT_TRUE(commaInk.At(comma[0].box.left, comma[0].box.bottom)) << size.what << ": it leans left";
+        EXPECT_FALSE(commaInk.At(comma[0].box.right, comma[0].box.bottom)) << size.what;
+
+        // An apostrophe is the same shape at the capitals' top.
+        const InkMask apostropheInk = Glyphs(size.style, "'");
+        const std::vector<InkPiece> apostrophe = apostropheInk.Pieces();
+        ASSERT_EQ(apostrophe.size(), 1u) << size.what;
+        EXPECT_GE(apostrophe[0].box.Height(), 3) << size.what << ": the apostrophe has a tail";
+        EXPECT_EQ(apostrophe[0].box.top, kPenY) << size.what;
+        EXPECT_LT(apostrophe[0].box.bottom, baseline - 1) << size.what;
+        EXPECT_TRUE(apostropheInk.At(apostrophe[0].box.left, apostrophe[0].box.bottom)) << size.what;
+
+        const std::vector<InkPiece> semicolon = Glyphs(size.style, ";").Pieces();
+        ASSERT_EQ(semicolon.size(), 2u) << size.what;
+        ExpectDot(semicolon[0].box, size.what, "';' upper");
+        EXPECT_EQ(semicolon[1].box.Height(), comma[0].box.Height()) << size.what << ": ';' ends in a comma";
+    }
+}
+
+TEST(GlyphShapes, DescendersReachBelowTheBaseline) {
+    for (const SizeInUse& size : kSmallSizesInUse) {
+        const int baseline = BaselineRow(size.style);
+        for (const char c : std::string_view("gjpqy")) {
+            const int bottom = Glyphs(size.style, std::string_view(&c, 1)).Bounds().bottom;
+            EXPECT_GE(bottom - baseline, size.descenderRows) << size.what << ": '" << c << "'";
+            EXPECT_LT(bottom, kPenY + TextHeight("g")) << size.what << ": within the text's height";
+        }
+        // The small letters are 5 rows tall (s, a, e, c and o need them) under 7-row capitals.
+        EXPECT_EQ(baseline - Glyphs(size.style, "x").Bounds().top + 1, 5) << size.what;
+        EXPECT_EQ(baseline - kPenY + 1, 7) << size.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/services.h"
+#include "tests/support/clock_reading.h"
 #include "tests/support/png_reader.h"
 
 namespace {
@@ -152,6 +153,32 @@ TEST(SimulatedClock, OneReadingHoldsDateAndTimeOfTheSameInstant) {
     EXPECT_EQ(r.minute, 0);
     EXPECT_EQ(r.second, 0);
     EXPECT_EQ(r.hundredths, 0);
+}
+
+TEST(SimulatedClock, WaitsOfAnyLengthKeepTheClockInItsYears) {
+    // Ten million waits of a million seconds each, passed at once by a key read: more
+    // microseconds than 64 bits hold. The clock stops one second past 31/12/9999 23:59:59.
+    struct Case {
+        const char* what;
+        int tokens;  // of 1000000xWAIT:1000000
+        HeadlessOptions start;
+        ClockReading expected;  // year, month, day, dayOfWeek, hour, minute, second, hundredths
+    };
+    const Case cases[] = {
+        {"from 2000, ten million waits", 10, {}, {10000, 1, 1, 6, 0, 0, 0, 0}},
+        {"from the last second, three million waits", 3, {31, 12, 9999, 23, 59, 59}, {10000, 1, 1, 6, 0, 0, 0, 0}},
+        {"from 2000, a million seconds", 0, {}, {2000, 1, 12, 3, 13, 46, 40, 1}},
+    };
+    for (const Case& c : cases) {
+        std::string script;
+        for (int i = 0; i < c.tokens; ++i) script += "1000000xWAIT:1000000 ";
+        if (c.tokens == 0) script += "WAIT:1000000 ";
+        script += "a";
+        Start(script.c_str(), c.start);
+        EXPECT_EQ(ReadKeyByte(), 'a') << c.what;
+        ExpectReading(ReadClock(), c.expected, c.what);
+        EXPECT_GT(HeadlessElapsedMicros(), 0) << c.what << ": the elapsed count stops, it never wraps below zero";
+    }
 }
 
 TEST(SimulatedClock, StartsAtTheDefaultInstant) {

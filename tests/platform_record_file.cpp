@@ -1,4 +1,5 @@
 // Record files are read-only, and the executable's folder is found.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,37 @@ TEST(RecordFile, AMissingFileFailsAndIsNotCreated) {
     EXPECT_FALSE(OpenRecordFile(file, path.c_str()));
     EXPECT_FALSE(OpenRecordFile(file, ""));
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
+}
+
+TEST(RecordFile, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    // The FIFO has a writer and data waiting, so that even an open that accepted it could not
+    // block this test: it must be refused all the same.
+    const std::string fifo = TempPath("korvel_records.fifo");
+    const std::string folder = TempPath("korvel_records.folder");
+    std::remove(fifo.c_str());
+    ::rmdir(folder.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "records", 7), 7);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {{"a FIFO", fifo}, {"a folder", folder}, {"a character device", "/dev/null"}};
+    for (const Case& c : cases) {
+        RecordFile file;
+        EXPECT_FALSE(OpenRecordFile(file, c.path.c_str())) << c.what;
+        EXPECT_TRUE(file.notAFile) << c.what;
+        EXPECT_EQ(file.descriptor, -1) << c.what;
+    }
+    RecordFile missing;
+    EXPECT_FALSE(OpenRecordFile(missing, TempPath("korvel_no_such_records").c_str()));
+    EXPECT_FALSE(missing.notAFile) << "a missing file is just missing";
+    ::close(writer);
+    std::remove(fifo.c_str());
+    ::rmdir(folder.c_str());
 }
 
 TEST(RecordFile, ExecutableDirectoryHoldsThisTestProgram) {

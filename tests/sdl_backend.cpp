@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/sdl_scale.h"
 #include "platform/sdl_window.h"
+#include "tests/support/one_pixel_scale.h"
 
 namespace {
 
@@ -218,6 +220,50 @@ TEST_F(SdlWindowTest, ShowsTheChangedRowsOfAPageAlreadyShown) {
     const int y = g.y + (210 * g.height + g.height / 2) / kScreenHeight;
     ASSERT_TRUE(SdlReadBackWindow(pixels.data(), static_cast<int>(pixels.size()), width, height));
     EXPECT_EQ(pixels[static_cast<std::size_t>(y) * width + x], kPalette[kLightRed]);
+}
+
+// Every pixel of the window against the picture computed one pixel at a time: black bars
+// around the 4:3 area, the page scaled into it.
+void ExpectWindowShowsPage(const char* when) {
+    static std::vector<uint32_t> pixels(4096 * 4096);
+    int width = 0, height = 0;
+    ASSERT_TRUE(SdlReadBackWindow(pixels.data(), static_cast<int>(pixels.size()), width, height)) << when;
+    const PresentGeometry g = ComputePresentGeometry(width, height);
+    std::vector<AxisSample> columns(g.width), rows(g.height);
+    BuildAxisSamples(kScreenWidth, g.factorX, g.width, columns.data());
+    BuildAxisSamples(kScreenHeight, g.factorY, g.height, rows.data());
+    const uint8_t* page = VisiblePagePixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool inside = x >= g.x && x < g.x + g.width && y >= g.y && y < g.y + g.height;
+            const uint32_t expected =
+                inside ? OnePixel(page, kScreenWidth, kPalette, rows[y - g.y], columns[x - g.x]) : 0;
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y) * width + x], expected)
+                << when << ": window pixel " << x << ", " << y << " of " << width << " x " << height;
+        }
+    }
+}
+
+TEST_F(SdlWindowTest, ShowsThePagePixelForPixelAfterEachChange) {
+    SetVisualPage(0);
+    SetActivePage(0);
+    uint32_t seed = 99;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            seed = seed * 1103515245 + 12345;
+            if ((seed >> 16) % 5 == 0) PutPixel(x, y, static_cast<int>((seed >> 24) & 15));
+        }
+    }
+    ExpectWindowShowsPage("a random page");
+    // Changed rows alone are drawn again: one row, a block, the first and the last row.
+    SetFillSolid(kYellow);
+    FillBar(100, 150, 500, 150);
+    ExpectWindowShowsPage("one row changed");
+    SetFillSolid(kBlue);
+    FillBar(0, 20, 639, 90);
+    FillBar(0, 0, 10, 0);
+    FillBar(630, 349, 639, 349);
+    ExpectWindowShowsPage("a block and the first and last rows changed");
 }
 
 TEST_F(SdlWindowTest, AFullQueueDropsWholeKeysAndNeverSplitsAnExtendedOne) {

@@ -1,5 +1,7 @@
 #include "platform/sdl_scale.h"
 
+#include "tests/support/one_pixel_scale.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -105,28 +107,109 @@ TEST(SdlScale, MixesEachChannelOnItsOwn) {
     }
 }
 
+const uint32_t kTestPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 TEST(SdlScale, ARowAtTwiceTheWidthRepeatsEachPagePixelInItsPaletteColour) {
-    const uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-    uint8_t page[2 * 16];
-    for (int x = 0; x < 16; ++x) {
-        page[x] = static_cast<uint8_t>(x);
-        page[16 + x] = static_cast<uint8_t>(x | 0x30);  // high bits do not count
+    uint8_t page[2 * 640];
+    for (int x = 0; x < 640; ++x) {
+        page[x] = static_cast<uint8_t>(x % 16);
+        page[640 + x] = static_cast<uint8_t>((x % 16) | 0x30);  // high bits do not count
     }
-    std::vector<AxisSample> columns(32);
-    BuildAxisSamples(16, 2, 32, columns.data());
-    for (uint16_t pageRow : {0, 1}) {
-        uint32_t out[32] = {};
-        ScaleRow(page, 16, AxisSample{pageRow, pageRow, 0}, columns.data(), 32, palette, out);
-        for (int x = 0; x < 32; ++x) {
-            EXPECT_EQ(out[x], palette[x / 2]) << "row " << pageRow << " x " << x;
+    std::vector<AxisSample> columns(1280);
+    BuildAxisSamples(640, 2, 1280, columns.data());
+    static AcrossScale across;
+    BuildAcrossScale(columns.data(), 1280, kTestPalette, across);
+    EXPECT_TRUE(across.eachPixelTwice);
+    static uint32_t rows[2][1280];
+    for (int pageRow : {0, 1}) {
+        ScaleAcross(page + 640 * pageRow, across, kAllBlocks, rows[pageRow]);
+        for (int x = 0; x < 1280; ++x) {
+            ASSERT_EQ(rows[pageRow][x], kTestPalette[(x / 2) % 16]) << "row " << pageRow << " x " << x;
         }
     }
     // Halfway between the two rows every pixel is its colour mixed with itself.
-    uint32_t mixed[32] = {};
-    ScaleRow(page, 16, AxisSample{0, 1, 128}, columns.data(), 32, palette, mixed);
-    EXPECT_EQ(mixed[30], palette[15]);
+    static uint32_t mixed[1280];
+    BlendRows(rows[0], rows[1], 128, 1280, mixed);
+    for (int x = 0; x < 1280; ++x) ASSERT_EQ(mixed[x], kTestPalette[(x / 2) % 16]) << x;
+}
+
+const struct {
+    const char* what;
+    int width, height;
+} kPictureSizes[] = {{"the opening window", 1280, 960},     {"a 1440 x 1080 picture", 1440, 1080},
+                     {"a 1300 x 975 picture", 1300, 975},   {"an 800 x 600 picture", 800, 600},
+                     {"the smallest window", 320, 240},     {"a 4K screen's picture", 2880, 2160},
+                     {"a picture narrower than the blocks", 10, 7}};
+
+TEST(SdlScale, EachBlockOwnsExactlyTheColumnsThatShowIt) {
+    for (const auto& size : kPictureSizes) {
+        std::vector<AxisSample> columns(size.width);
+        BuildAxisSamples(640, (size.width + 639) / 640, size.width, columns.data());
+        static AcrossScale across;
+        BuildAcrossScale(columns.data(), size.width, kTestPalette, across);
+        for (int b = 0; b < kPageBlocks; ++b) {
+            for (int x = 0; x < size.width; ++x) {
+                const bool shows = columns[x].first / kPageBlockColumns == b || columns[x].second / kPageBlockColumns == b;
+                const bool owned = x >= across.blockFirst[b] && x < across.blockEnd[b];
+                ASSERT_EQ(owned, shows) << size.what << ": block " << b << ", column " << x;
+            }
+        }
+    }
+}
+
+TEST(SdlScale, AcrossThenDownGivesEveryPixelOfTheOnePixelFormula) {
+    // Random pages, with long runs of one colour as the program's pictures have, at the sizes
+    // the window opens at, between whole factors and below the page's size.
+    std::vector<uint8_t> page(640 * 350);
+    uint32_t seed = 12345;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        seed = seed * 1103515245 + 12345;
+        page[i] = (seed >> 16) % 7 == 0 ? static_cast<uint8_t>((seed >> 20) & 0xFF) : (i > 0 ? page[i - 1] : 0);
+    }
+    for (const auto& size : kPictureSizes) {
+        const int factorX = (size.width + 639) / 640, factorY = (size.height + 349) / 350;
+        std::vector<AxisSample> columns(size.width), rows(size.height);
+        static AcrossScale across;
+        BuildAxisSamples(640, factorX, size.width, columns.data());
+        BuildAcrossScale(columns.data(), size.width, kTestPalette, across);
+        EXPECT_EQ(across.eachPixelTwice, size.width == 1280) << size.what;
+        BuildAxisSamples(350, factorY, size.height, rows.data());
+        std::vector<uint32_t> upper(size.width), lower(size.width), out(size.width);
+        for (int y = 0; y < size.height; ++y) {
+            const AxisSample& row = rows[y];
+            ScaleAcross(page.data() + 640 * row.first, across, kAllBlocks, upper.data());
+            ScaleAcross(page.data() + 640 * row.second, across, kAllBlocks, lower.data());
+            BlendRows(upper.data(), lower.data(), row.weight, size.width, out.data());
+            for (int x = 0; x < size.width; ++x)
+                ASSERT_EQ(out[x], OnePixel(page.data(), 640, kTestPalette, row, columns[x]))
+                    << size.what << " at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(SdlScale, SomeBlocksScaleTheirColumnsAndLeaveTheRestAlone) {
+    std::vector<uint8_t> row(640);
+    for (int x = 0; x < 640; ++x) row[x] = static_cast<uint8_t>(x * 7 % 16);
+    const BlockMask masks[] = {0x0001, 0x8000, 0x0006, 0x0A50};
+    for (const auto& size : kPictureSizes) {
+        std::vector<AxisSample> columns(size.width);
+        BuildAxisSamples(640, (size.width + 639) / 640, size.width, columns.data());
+        static AcrossScale across;
+        BuildAcrossScale(columns.data(), size.width, kTestPalette, across);
+        std::vector<uint32_t> whole(size.width);
+        ScaleAcross(row.data(), across, kAllBlocks, whole.data());
+        for (BlockMask mask : masks) {
+            std::vector<uint32_t> part(size.width, 0xDEADBEEF);
+            ScaleAcross(row.data(), across, mask, part.data());
+            for (int x = 0; x < size.width; ++x) {
+                bool inMask = false;
+                for (int b = 0; b < kPageBlocks; ++b)
+                    inMask |= (mask >> b & 1) != 0 && x >= across.blockFirst[b] && x < across.blockEnd[b];
+                ASSERT_EQ(part[x], inMask ? whole[x] : 0xDEADBEEF) << size.what << ", mask " << mask << ", column " << x;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ephemeris/moon_model.h"
 #include "platform/graphics.h"
@@ -198,6 +200,57 @@ TEST(Startup, TheExecutablesFolderHoldsTheFile) {
     EXPECT_NE(run.output.find("\"pullDownOpen\":true"), std::string::npos) << run.output;
 }
 
+// The lines of a run's output that the program wrote about itself.
+std::vector<std::string> ProgramLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        if (output.compare(start, 7, "korvel:") == 0) lines.push_back(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(Startup, WhatIsNotAPictureFileIsPassedOverAndNoFileIsSaidOnce) {
+    // Each case runs in a folder of its own; "timeout" keeps a program that would block on a
+    // FIFO from holding the test up for ever.
+    struct Case {
+        const char* what;
+        const char* setUp;      // shell commands run in the folder first
+        const char* program;    // the program to run from the folder
+        const char* arguments;
+        bool menus;             // whether a pull-down opens
+        const char* line;       // what the one line on stderr says
+    };
+    const std::string headless = KORVEL_HEADLESS_PATH;
+    const Case cases[] = {
+        {"a FIFO in the current directory, the file beside the program", "mkfifo korvel.dta", headless.c_str(), "",
+         true, "korvel.dta: not a regular file, taken as absent"},
+        {"a folder in the current directory, the file beside the program", "mkdir korvel.dta", headless.c_str(), "",
+         true, "korvel.dta: not a regular file, taken as absent"},
+        {"a FIFO named with --data", "mkfifo pictures", headless.c_str(), "--data pictures", false,
+         "pictures: not a regular file, taken as absent"},
+        {"no file anywhere", "cp \"$HEADLESS\" ./korvel-headless", "./korvel-headless", "", false,
+         "running without pull-down menus"},
+    };
+    for (const Case& c : cases) {
+        char folder[] = "/tmp/korvel_search_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        const std::string command = std::string("cd ") + folder + " && HEADLESS='" + headless + "' && " + c.setUp +
+                                    " && timeout 20 " + c.program + " --state --keys 'SPACE ENTER' " + c.arguments +
+                                    " 2>&1";
+        const CommandRun run = RunCommand(command);
+        RunCommand(std::string("rm -rf ") + folder);
+        EXPECT_EQ(run.exitStatus, 0) << c.what << ": " << run.output;
+        EXPECT_EQ(run.output.find("\"pullDownOpen\":true") != std::string::npos, c.menus) << c.what << ": " << run.output;
+        const std::vector<std::string> lines = ProgramLines(run.output);
+        ASSERT_EQ(lines.size(), 1u) << c.what << ": " << run.output;
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << c.what << ": " << lines[0];
+    }
+}
+
 TEST(HeadlessTool, BadArgumentsGiveOneLineAndStatusTwo) {
     const char* cases[] = {"--clock '32/01/2000 00:00:00'", "--clock '01/01/2000 24:00:00'", "--clock 01/01/27",
                            "--clock '0000-01-01T00:30+01:00'", "--clock \"$(printf '01/01/2000\\033[31m')\"",
@@ -226,6 +279,39 @@ TEST(HeadlessTool, ClockTakesEveryFormOfTheInstantReader) {
     const CommandRun bad = RunCommand(std::string(KORVEL_HEADLESS_PATH) + " --clock \"$(printf '01/01/2000\\033[31m')\" 2>&1");
     EXPECT_EQ(bad.output.find('\x1b'), std::string::npos) << "the ESC is shown escaped: " << bad.output;
     EXPECT_NE(bad.output.find("\\x1b"), std::string::npos) << bad.output;
+}
+
+TEST(HeadlessTool, WhatCannotBeWrittenEndsWithOneLineAndANonZeroStatus) {
+    // stderr comes back through the pipe; each case sends stdout where it fails, or asks for
+    // a screenshot where none can be written.
+    struct Case {
+        const char* what;
+        const char* arguments;
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the state into a full disk", "--keys SPACE --state >/dev/full", 1, "cannot write to standard output"},
+        {"the help into a full disk", "--help >/dev/full", 1, "cannot write to standard output"},
+        {"the version into a full disk", "--version >/dev/full", 1, "cannot write to standard output"},
+        {"the version into a closed stdout", "--version >&-", 1, "cannot write to standard output"},
+        {"the last line into a closed stdout", "--keys SPACE >&-", 1, "cannot write to standard output"},
+        {"a screenshot into a full disk", "--keys 'SPACE SHOT:/dev/full ESC'", 1, "/dev/full: No space left"},
+        {"a screenshot naming a folder", "--keys 'SPACE SHOT:/tmp ESC'", 1, "/tmp: Is a directory"},
+        {"the final screenshot naming a folder", "--keys SPACE --shot /tmp", 1, "/tmp: Is a directory"},
+        {"the final screenshot into a full disk", "--keys SPACE --shot /dev/full", 1, "/dev/full: No space left"},
+        {"an empty screenshot name", "--keys SPACE --shot ''", 2, "--shot needs a file name"},
+        {"an empty picture file name", "--keys SPACE --data ''", 2, "--data needs a file name"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = RunCommand(std::string(KORVEL_HEADLESS_PATH) + " 2>&1 " + c.arguments);
+        EXPECT_EQ(run.exitStatus, c.status) << c.what << ": " << run.output;
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; (at = run.output.find("korvel-headless:", at)) != std::string::npos; ++at)
+            lines.push_back(run.output.substr(at, run.output.find('\n', at) - at));
+        ASSERT_EQ(lines.size(), 1u) << c.what << ": " << run.output;
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << c.what << ": " << lines[0];
+    }
 }
 
 TEST(HeadlessTool, VersionNamesTheProgram) {

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "support/headless_run.h"
+#include "support/letters_on_screen.h"
 
 namespace {
 
@@ -119,6 +122,88 @@ TEST(ClosingScreen, StandsUntilEnterOverTheLastPicture) {
     EXPECT_EQ(closing.At(1, 5), kLightGrey) << "the menu bar";
     EXPECT_EQ(closing.At(20, 340), kLightGrey) << "the position table";
     EXPECT_EQ(closing.At(612, 100), kBlack) << "the sky view";
+}
+
+// --- reading the screens' texts, letter by letter ----------------------------------------------
+
+const char* const kDescription[] = {
+    "This program simulates the four main satellites of ",
+    "Jupiter, by providing a graphic representation and ",
+    "numeric data on their positions relative to Jupiter. ",
+    "The program also displays both transits and",
+    "occultations of the satellites. It does not, however,",
+    "provide predictions of shadow transits and eclipses",
+    "caused by Jupiter's shadow. The program is also ",
+    "capable of calculating and displaying satellite tracks",
+    "for a specified number of days.",
+};
+
+struct ScreenText {
+    const char* screen;
+    IndexedImage shot;
+    InkBox region;
+    std::vector<Letter> letters;
+};
+
+// The title screen's description and "Press any key...", and the closing screen's farewell, with
+// the boxes their letters stand in.
+std::vector<ScreenText> ScreenTexts() {
+    const std::string titlePath = ShotPath("letters_title"), closingPath = ShotPath("letters_closing");
+    RunHeadless("21/12/1995 20:00:00", "SHOT:" + titlePath + " SPACE ALT-X SHOT:" + closingPath + " ENTER");
+    std::vector<ScreenText> texts(2);
+    EXPECT_TRUE(ReadIndexedPng(titlePath.c_str(), texts[0].shot));
+    EXPECT_TRUE(ReadIndexedPng(closingPath.c_str(), texts[1].shot));
+    std::remove(titlePath.c_str());
+    std::remove(closingPath.c_str());
+    OpenSurface();
+    SetTextStyle(kSmallFont, 5);
+    SetUserCharSize(4, 3, 1, 1);
+    texts[0].screen = "title";
+    texts[0].region = {10, 165, 629, 300};
+    for (int j = 0; j < 9; ++j)
+        for (const Letter& l : LettersOf(kDescription[j], 116, 170 + 11 * j, 11)) texts[0].letters.push_back(l);
+    for (const Letter& l : LettersOf("Press any key...", (619 - TextWidth("Press any key...")) / 2, 280, 11))
+        texts[0].letters.push_back(l);
+    SetTextStyle(kSmallFont, 1);
+    SetUserCharSize(1, 1, 1, 1);
+    texts[1].screen = "closing";
+    texts[1].region = {60, 85, 580, 115};
+    for (const Letter& l : LettersOf(" I hope this program has been of use to you in your investigations of the", 100, 90, 10))
+        texts[1].letters.push_back(l);
+    for (const Letter& l : LettersOf(" Jovian system.", 100, 100, 10)) texts[1].letters.push_back(l);
+    CloseSurface();
+    return texts;
+}
+
+TEST(ScreenTexts, EveryLetterIsAGlyphOfItsOwn) {
+    for (const ScreenText& text : ScreenTexts()) {
+        ASSERT_GT(text.letters.size(), 50u);
+        for (const std::string& fault : LettersThatTouch(text.shot, text.region, kBlack, text.letters))
+            ADD_FAILURE() << text.screen << ": " << fault;
+    }
+}
+
+// A reader tells s from a from e by the loops: none in s, c, f, t; one in a, e, o, p, d, b.
+TEST(ScreenTexts, LettersHaveTheLoopsOfTheirShapes) {
+    struct Case {
+        char letter;
+        int loops;
+    };
+    const Case cases[] = {{'s', 0}, {'c', 0}, {'f', 0}, {'t', 0}, {'r', 0}, {'a', 1}, {'e', 1},
+                          {'o', 1}, {'p', 1}, {'d', 1}, {'b', 1}, {'g', 1}};
+    for (const ScreenText& text : ScreenTexts())
+        for (const Case& c : cases) {
+            int seen = 0;
+            for (const Letter& l : text.letters) {
+                if (l.letter != c.letter) continue;
+                ++seen;
+                EXPECT_EQ(InkOf(text.shot, l.box, kBlack).Counters(), c.loops)
+                    << text.screen << ": '" << c.letter << "' at (" << l.box.left << ", " << l.box.top << ")";
+            }
+            if (std::string_view(text.screen) == "title") {
+                EXPECT_GT(seen, 0) << "the title has a '" << c.letter << "'";
+            }
+        }
 }
 
 }  // namespace

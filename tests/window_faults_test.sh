@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The ways out of the window program besides Alt+X: the window closed in the middle of an
-# animation, of a date entry, on the tracks page and on the title screen, SIGTERM and SIGINT,
-# all end it at once with status 0; no display, a bad argument or a malformed KORVEL_CLOCK give
-# one line on stderr and their own status.
+# animation, of a date entry, on the tracks page and on the title screen, or destroyed by
+# another client, SIGTERM and SIGINT,
+# all end it at once with status 0, also with a FIFO in the way of the menu picture file; no
+# display, a bad argument or a malformed KORVEL_CLOCK give one line on stderr and their own
+# status.
 # Usage: bash tests/window_faults_test.sh BUILD_DIR
 set -euo pipefail
 . "$(dirname "$0")/window_lib.sh"
@@ -32,10 +34,23 @@ expect_one_line_error 2 "KORVEL_CLOCK" "${nodisplay[@]}" KORVEL_CLOCK="31/02/199
 expect_one_line_error 2 "KORVEL_CLOCK" "${nodisplay[@]}" KORVEL_CLOCK="noon" "$korvel"
 [ "$("$korvel" --version)" = "KORVEL 4.0" ] || win_fail "--version"
 help=$("$korvel" --help)
-for word in "Alt+X" "F11" "UT" "KORVEL_CLOCK"; do
+for word in "Alt+X" "F11" "UT" "KORVEL_CLOCK" "first in the current directory" "beside the program" \
+  "../share/korvel"; do
   grep -q -- "$word" <<<"$help" || win_fail "--help does not mention $word"
 done
 echo "ok: --version and --help"
+# Output that cannot be written: one line naming it, status 1.
+for option in --help --version; do
+  for into in full closed; do
+    status=0
+    if [ "$into" = full ]; then "$korvel" "$option" >/dev/full 2>"$work/err" || status=$?
+    else "$korvel" "$option" >&- 2>"$work/err" || status=$?; fi
+    [ "$status" -eq 1 ] || win_fail "korvel $option into a $into stdout: status $status"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "cannot write to standard output" "$work/err" ||
+      win_fail "korvel $option into a $into stdout: $(cat "$work/err")"
+  done
+done
+echo "ok: --help and --version into a full or closed stdout end with status 1 and one line"
 
 # --- with a window ---
 win_need_x
@@ -88,6 +103,25 @@ win_expect_clock_reading "tracks page before closing" "$clock" "SPACE RIGHT RIGH
 win_close_window
 ends_with_zero "window closed on the tracks page"
 
+# Another client destroying the window (not asking it to close) is a close as well: status 0
+# and not a line of X errors.
+destroyed_quietly() {
+  xdotool windowclose "$window"
+  ends_with_zero "window destroyed by another client $1"
+  [ "$(wc -l <"$work/korvel.log")" -le 1 ] || { cat "$work/korvel.log" >&2; win_fail "lines after $1"; }
+}
+win_start_korvel "$clock"
+win_expect "title screen before it is destroyed" "$work/title.png"
+destroyed_quietly "on the title screen"
+start_at_first_screen
+destroyed_quietly "while waiting for a key"
+start_animation
+destroyed_quietly "during the animation"
+start_at_first_screen
+win_keys Left Return
+sleep 1
+destroyed_quietly "in real-time mode"
+
 start_at_first_screen
 kill -TERM "$korvel_pid"
 ends_with_zero "SIGTERM while waiting for a key"
@@ -106,5 +140,42 @@ win_keys Left Return
 sleep 1
 kill -TERM "$korvel_pid"
 ends_with_zero "SIGTERM in real-time mode"
+
+# A FIFO named korvel.dta in the current directory is passed over at once, with one line: the
+# program goes on to the file beside it and a stop signal is acted on.
+mkfifo "$work/korvel.dta"
+win_start_korvel "$clock"
+win_expect "title screen with a FIFO in the current directory" "$work/title.png"
+kill -TERM "$korvel_pid"
+ends_with_zero "SIGTERM with a FIFO in the current directory"
+grep -q "korvel.dta: not a regular file" "$work/korvel.log" || win_fail "no line about the FIFO"
+[ "$(wc -l <"$work/korvel.log")" -eq 1 ] || win_fail "more than one line about the FIFO"
+rm -f "$work/korvel.dta"
+
+# Without a sound device the first beep says so in one line, and no sound library adds its
+# own; in a terminal each beep then rings the terminal's bell. ALSA is made to fail with a
+# device name that cannot exist, so the test does not depend on the machine's sound.
+for terminal in no yes; do
+  nosound=(env SDL_AUDIODRIVER=alsa AUDIODEV=korvel_no_such_device "$korvel")
+  if [ "$terminal" = yes ]; then
+    command -v script >/dev/null 2>&1 || win_fail "script (util-linux) is not installed"
+    win_start_command "$clock" script -qec "${nosound[*]}" /dev/null
+  else
+    win_start_command "$clock" "${nosound[@]}"
+  fi
+  win_keys space
+  sleep 0.5
+  win_keys 2 2  # zooming out below the smallest scale beeps, twice
+  sleep 0.5
+  win_keys alt+x Return
+  ends_with_zero "two beeps without a sound device (terminal: $terminal)"
+  tr -d '\a\r' <"$work/korvel.log" >"$work/nosound.log"
+  [ "$(grep -c . "$work/nosound.log")" -eq 1 ] && grep -q "no sound device" "$work/nosound.log" ||
+    { cat "$work/korvel.log" >&2; win_fail "not one line about the missing sound device"; }
+  bells=$(tr -cd '\a' <"$work/korvel.log" | wc -c)
+  [ "$bells" -eq "$([ "$terminal" = yes ] && echo 2 || echo 0)" ] ||
+    win_fail "$bells terminal bells for two beeps (terminal: $terminal)"
+  echo "ok: no sound device, terminal $terminal: one line, $bells bells"
+done
 
 echo "window faults test passed"

@@ -65,8 +65,15 @@ win_start_x() {
 
 # win_start_korvel CLOCK: starts the program in its window and waits for the window.
 win_start_korvel() {
-  (cd "$work" && KORVEL_CLOCK="$1" SDL_AUDIODRIVER=dummy exec "$korvel") \
-    >"$work/korvel.log" 2>&1 &
+  win_start_command "$1" env SDL_AUDIODRIVER=dummy "$korvel"
+}
+
+# win_start_command CLOCK COMMAND...: the same for a command that runs the program (with an
+# environment of its own, or inside a terminal).
+win_start_command() {
+  local clock=$1
+  shift
+  (cd "$work" && KORVEL_CLOCK="$clock" exec "$@") >"$work/korvel.log" 2>&1 </dev/null &
   korvel_pid=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^KORVEL$' 2>/dev/null | head -n1) ||
     true

@@ -57,6 +57,40 @@ for size in "1920 1080" "1300 1150" "1280 960"; do
   bars_black || win_fail "the bars around the picture in a ${size/ /x} window are not black"
 done
 
+# A window far larger than a frame can be (X keeps 16 bits of 100000: 34464 x 34464) shows the
+# picture at the largest size drawn, 8192 x 6144, centred with black around it. Points of the
+# window are brought on screen by moving the window and read from the screen.
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 100000 100000
+sleep 2
+kill -0 "$korvel_pid" 2>/dev/null || win_fail "a 100000 x 100000 window ended the program"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+side_w=$((WIDTH < 8192 ? WIDTH : 8192))
+side_h=$((HEIGHT < 8192 ? HEIGHT : 8192))
+if [ $((side_w * 3)) -gt $((side_h * 4)) ]; then pic_h=$side_h pic_w=$((side_h * 4 / 3))
+else pic_w=$side_w pic_h=$((side_w * 3 / 4)); fi
+pic_x=$(((WIDTH - pic_w) / 2))
+pic_y=$(((HEIGHT - pic_h) / 2))
+screen_colour() {  # X Y: the colour the window shows at its point (X, Y)
+  xdotool windowmove "$window" $((960 - $1)) $((600 - $2))
+  sleep 1.5
+  import -window root -crop 1x1+960+600 -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'
+}
+expected="$work/expected-$shot.png"
+for point in "320 84" "5 5" "600 300"; do
+  page_x=${point% *}
+  page_y=${point#* }
+  want=$(convert "$expected" -crop "1x1+$page_x+$page_y" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}')
+  got=$(screen_colour $((pic_x + (page_x * pic_w + pic_w / 2) / 640)) $((pic_y + (page_y * pic_h + pic_h / 2) / 350)))
+  [ "$got" = "$want" ] || win_fail "a ${WIDTH}x$HEIGHT window shows $got at page point $point, not $want"
+done
+got=$(screen_colour $((pic_x / 2)) $((pic_y / 2)))
+[ "$got" = "#000000" ] || win_fail "a ${WIDTH}x$HEIGHT window is $got around the picture, not black"
+echo "ok: a ${WIDTH}x$HEIGHT window shows the picture at ${pic_w}x$pic_h, centred, black around"
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 1280 960
+check "first screen again after the huge window"
+
 # 3. Every pull-down in turn, and the Realtime title, which has none.
 win_keys Return;  keys+=" ENTER"; check "Newcalc pull-down"
 win_keys Right;   keys+=" RIGHT"; check "View pull-down"

@@ -1,10 +1,17 @@
 // Build-time generator of the surface's compiled-in fonts.
 //
-//   korvel-fontgen <psf.gz> <triplex.jhf> <small.jhf> <out font_tables.cpp>
+//   korvel-fontgen <psf.gz> <triplex.jhf> <small.jhf> <out font_tables.cpp> [C=other.jhf ...]
 //
 // The 8 x 8 font comes from a gzipped PSF1 console font: its Unicode table tells which glyph
 // shows which character, and the glyphs are laid out in code page 437 order, the order the
-// PC's ROM font had. The stroke fonts come from Hershey .jhf files (95 glyphs, ' ' to '~').
+// PC's ROM font had. The stroke fonts come from Hershey .jhf files (95 glyphs, ' ' to '~');
+// each C=other.jhf takes the small font's glyph for character C from another Hershey face, where
+// the small face's own would be mistaken for a neighbour (its l is its I).
+//
+// The glyphs are written ready to draw small: each dot of the design (a little closed diamond)
+// becomes a single point, so that the surface can set it as a square of pixels, and each glyph
+// carries the number of closed counters and of separate pieces its design has, which the
+// surface keeps when it fits small text to the pixel grid.
 #include <zlib.h>
 
 #include <algorithm>
@@ -142,7 +149,112 @@ int Extreme(const Glyph& glyph, bool wantMax) {
     return best;
 }
 
-void WriteStrokeFont(std::FILE* out, const char* name, const std::vector<Glyph>& glyphs) {
+// A run of three or more points inside a 2 x 2 unit box that comes back to where it started is
+// one of the design's dots (the Hershey faces draw them as tiny diamonds; the tails of commas
+// and apostrophes run on from them): it becomes a one-point stroke at the box's centre, and a
+// tail runs on from, or into, that centre.
+void CollapseDots(Glyph& glyph) {
+    std::vector<int> out;
+    const std::vector<int>& in = glyph.points;
+    size_t start = 0;
+    while (start < in.size()) {
+        size_t end = start;
+        while (end < in.size() && in[end] != -128) end += 2;
+        size_t i = start;
+        while (i < end) {
+            int minX = in[i], maxX = in[i], minY = in[i + 1], maxY = in[i + 1];
+            size_t j = i + 2;
+            for (; j < end; j += 2) {
+                const int x0 = std::min(minX, in[j]), x1 = std::max(maxX, in[j]);
+                const int y0 = std::min(minY, in[j + 1]), y1 = std::max(maxY, in[j + 1]);
+                if (x1 - x0 > 2 || y1 - y0 > 2) break;
+                minX = x0, maxX = x1, minY = y0, maxY = y1;
+            }
+            const int dx = in[j - 2] - in[i], dy = in[j - 1] - in[i + 1];
+            if ((j - i) / 2 >= 3 && dx * dx + dy * dy <= 2) {
+                const int cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+                // A tail that leads into the dot runs on to its centre.
+                if (!out.empty() && out[out.size() - 2] != -128) out.insert(out.end(), {cx, cy, -128, 0});
+                out.insert(out.end(), {cx, cy});
+                if (j < end || end < in.size()) out.insert(out.end(), {-128, 0});
+                if (j < end) out.insert(out.end(), {cx, cy});
+            } else {
+                out.insert(out.end(), {in[i], in[i + 1]});
+                j = i + 2;
+            }
+            i = j;
+        }
+        if (end < in.size() && !out.empty() && out[out.size() - 2] != -128) out.insert(out.end(), {-128, 0});
+        start = end + 2;
+    }
+    while (!out.empty() && out[out.size() - 2] == -128) out.resize(out.size() - 2);
+    glyph.points = out;
+}
+
+// The design's topology, measured on a drawing four pixels to the font unit with a pen half a
+// unit wide, so that strokes the design means to meet (and misses by a fraction of a unit) do.
+struct Topology {
+    int loops = 0, parts = 0;
+};
+
+Topology Measure(const Glyph& glyph) {
+    constexpr int kPerUnit = 4, kPen = 2, kDot = 4, kSize = 64 * kPerUnit;
+    std::vector<uint8_t> ink(kSize * kSize, 0);
+    const auto stamp = [&](int cx, int cy, int radius) {
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && x >= 0 && y >= 0 &&
+                    x < kSize && y < kSize)
+                    ink[y * kSize + x] = 1;
+    };
+    const auto at = [&](size_t i) { return (glyph.points[i] + 32) * kPerUnit; };
+    const std::vector<int>& p = glyph.points;
+    for (size_t i = 0; i + 1 < p.size(); i += 2) {
+        if (p[i] == -128) continue;
+        const bool alone = (i == 0 || p[i - 2] == -128) && (i + 2 >= p.size() || p[i + 2] == -128);
+        if (alone) stamp(at(i), at(i + 1), kDot);
+        if (i + 2 >= p.size() || p[i + 2] == -128) continue;
+        const int x0 = at(i), y0 = at(i + 1), x1 = at(i + 2), y1 = at(i + 3);
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int s = 0; s <= steps; ++s) {
+            const int x = steps ? x0 + (x1 - x0) * s / steps : x0, y = steps ? y0 + (y1 - y0) * s / steps : y0;
+            stamp(x, y, kPen);
+        }
+    }
+    // Pieces: 8-connected ink. Counters: 4-connected background not reaching the border.
+    Topology topology;
+    std::vector<uint8_t> seen(ink.size(), 0);
+    std::vector<int> stack;
+    for (int start = 0; start < kSize * kSize; ++start) {
+        if (seen[start]) continue;
+        const uint8_t kind = ink[start];
+        bool border = false;
+        stack.assign(1, start);
+        seen[start] = 1;
+        while (!stack.empty()) {
+            const int cell = stack.back();
+            stack.pop_back();
+            const int x = cell % kSize, y = cell / kSize;
+            if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) border = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || (!kind && dx != 0 && dy != 0)) continue;
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= kSize || ny >= kSize) continue;
+                    const int next = ny * kSize + nx;
+                    if (!seen[next] && ink[next] == kind) {
+                        seen[next] = 1;
+                        stack.push_back(next);
+                    }
+                }
+        }
+        if (kind) ++topology.parts;
+        else if (!border) ++topology.loops;
+    }
+    return topology;
+}
+
+void WriteStrokeFont(std::FILE* out, const char* name, const std::vector<Glyph>& glyphs, bool measured) {
     std::fprintf(out, "namespace {\nconst int8_t k%sPoints[] = {\n", name);
     size_t column = 0;
     for (const Glyph& glyph : glyphs)
@@ -153,26 +265,55 @@ void WriteStrokeFont(std::FILE* out, const char* name, const std::vector<Glyph>&
     size_t first = 0;
     for (const Glyph& glyph : glyphs) {
         const size_t count = glyph.points.size() / 2;
-        std::fprintf(out, "{%d,%d,%zu,%zu},\n", glyph.left, glyph.right, first, count);
+        const Topology topology = measured ? Measure(glyph) : Topology{};
+        std::fprintf(out, "{%d,%d,%zu,%zu,%d,%d},\n", glyph.left, glyph.right, first, count, topology.loops,
+                     topology.parts);
         first += count;
     }
-    // Capitals from the top of 'H' to its foot; descenders as deep as 'g'.
+    // Capitals from the top of 'H' to its foot, the x-height at the top of 'x'; descenders as
+    // deep as 'g'.
     const Glyph& h = glyphs['H' - 32];
+    const Glyph& x = glyphs['x' - 32];
     const Glyph& g = glyphs['g' - 32];
-    std::fprintf(out, "};\n}  // namespace\nconst StrokeFont k%sStrokeFont = {k%sGlyphs, k%sPoints, %d, %d, %d};\n\n",
-                 name, name, name, Extreme(h, false), Extreme(h, true), Extreme(g, true));
+    std::fprintf(out, "};\n}  // namespace\nconst StrokeFont k%sStrokeFont = {k%sGlyphs, k%sPoints, %d, %d, %d, %d};\n\n",
+                 name, name, name, Extreme(h, false), Extreme(x, false), Extreme(h, true), Extreme(g, true));
+}
+
+// The surface places text by four heights: capitals' top, small letters' top, baseline and
+// descenders' bottom, which must come one below the other.
+bool HeightsRise(const std::vector<Glyph>& glyphs, const char* path) {
+    const int heights[4] = {Extreme(glyphs['H' - 32], false), Extreme(glyphs['x' - 32], false),
+                            Extreme(glyphs['H' - 32], true), Extreme(glyphs['g' - 32], true)};
+    for (int i = 0; i < 3; ++i)
+        if (heights[i] >= heights[i + 1]) return Fail("H, x and g do not give capitals over small letters over descenders", path);
+    return true;
+}
+
+// "C=face.jhf": the small font's glyph for C comes from that face.
+bool Borrow(const char* borrowing, std::vector<Glyph>& glyphs) {
+    const unsigned char c = static_cast<unsigned char>(borrowing[0]);
+    if (c < 32 || c > 126 || borrowing[1] != '=') return Fail("expected C=face.jhf", borrowing);
+    std::vector<Glyph> face;
+    if (!ReadJhf(borrowing + 2, face)) return false;
+    glyphs[c - 32] = face[c - 32];
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: korvel-fontgen <psf.gz> <triplex.jhf> <small.jhf> <out.cpp>\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: korvel-fontgen <psf.gz> <triplex.jhf> <small.jhf> <out.cpp> [C=other.jhf ...]\n");
         return 2;
     }
     static uint8_t bitmap[256][8];
     std::vector<Glyph> triplex, small;
     if (!ReadPsf(argv[1], bitmap) || !ReadJhf(argv[2], triplex) || !ReadJhf(argv[3], small)) return 1;
+    for (int i = 5; i < argc; ++i)
+        if (!Borrow(argv[i], small)) return 1;
+    if (!HeightsRise(triplex, argv[2]) || !HeightsRise(small, argv[3])) return 1;
+    // Only the small font is drawn small enough for its dots to need squaring.
+    for (Glyph& glyph : small) CollapseDots(glyph);
     std::FILE* out = std::fopen(argv[4], "w");
     if (!out) return Fail("cannot write", argv[4]) ? 0 : 1;
     std::fprintf(out, "// Generated by korvel-fontgen from %s, %s and %s. Do not edit.\n", argv[1], argv[2], argv[3]);
@@ -183,8 +324,8 @@ int main(int argc, char** argv) {
         std::fprintf(out, "},%s", code % 4 == 3 ? "\n" : "");
     }
     std::fprintf(out, "};\n\n");
-    WriteStrokeFont(out, "Triplex", triplex);
-    WriteStrokeFont(out, "Small", small);
+    WriteStrokeFont(out, "Triplex", triplex, false);
+    WriteStrokeFont(out, "Small", small, true);
     if (std::fclose(out) != 0) return Fail("cannot write", argv[4]) ? 0 : 1;
     return 0;
 }

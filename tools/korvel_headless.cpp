@@ -27,11 +27,13 @@ constexpr const char* kUsage =
     "             ENTER ESC BKSP SPACE LEFT RIGHT UP DOWN ALT-X SHIFT-F1 ALT-M F1..F10,\n"
     "             NxTOKEN repeats a token N times, WAIT:N lets N seconds pass while the\n"
     "             program polls the keyboard, SHOT:FILE.png writes the visible page\n"
-    "  --data     the menu picture file to use; --no-data runs without one\n"
+    "  --data     the menu picture file to use; --no-data runs without one (without\n"
+    "             either, korvel.dta is looked for as korvel --help says)\n"
     "  --shot     writes the visible page as an indexed PNG when the program ends\n"
     "  --state    prints the program's state as one line of JSON when it ends\n"
     "When the keys run out while the program waits for one, it ends as if its window\n"
-    "were closed (status 0). The last line printed is \"beeps N, exit S\".\n";
+    "were closed (status 0). The last line printed is \"beeps N, exit S\". A screenshot or\n"
+    "standard output that cannot be written is reported in one line and gives status 1.\n";
 
 void PrintBool(const char* key, bool value) { std::printf("\"%s\":%s,", key, value ? "true" : "false"); }
 
@@ -93,6 +95,8 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
         else if (arg == "--clock" || arg == "--keys" || arg == "--data" || arg == "--shot") {
             if (!hasValue) return Fail("missing value after ", argv[i]);
             const char* value = argv[++i];
+            if ((arg == "--data" || arg == "--shot") && value[0] == '\0')
+                return Fail(argv[i - 1], " needs a file name, not an empty one");
             if (arg == "--clock") {
                 if (const char* fault = ParseClock(value, args.options)) {
                     char shown[256];
@@ -115,9 +119,11 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldStandardStreams();
     Arguments args;
     const int parsed = ParseArguments(argc, argv, args);
-    if (parsed != 0) return parsed == 1 ? 0 : parsed;
+    if (parsed == 1) return FinishStandardOutput("korvel-headless") ? 0 : 1;
+    if (parsed != 0) return parsed;
     char error[200];
     if (!HeadlessLoadScript(args.keys, error, sizeof error)) {
         std::fprintf(stderr, "korvel-headless: --keys: %s\n", error);

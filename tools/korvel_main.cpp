@@ -30,8 +30,9 @@ constexpr const char* kUsage =
     "  Alt+X           quit (then Enter on the closing screen)\n"
     "  F11             full screen on and off\n"
     "\n"
-    "The menu picture file korvel.dta is looked for in the current directory, then beside the\n"
-    "program and in its ../share/korvel folder.\n"
+    "The menu picture file korvel.dta is looked for first in the current directory, then\n"
+    "beside the program, then in its ../share/korvel folder; the first regular file found\n"
+    "is used. Without one no pull-down menu opens, and a line on stderr says so.\n"
     "\n"
     "Testing aid: KORVEL_CLOCK=\"DD/MM/YYYY HH:MM:SS\" starts the clock at that instant (UT),\n"
     "from where it runs on in real time. It takes the instant forms of korvel-positions too:\n"
@@ -40,14 +41,15 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldStandardStreams();
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return FinishStandardOutput("korvel") ? 0 : 1;
         }
         if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
             std::printf("%s %s\n", kProgramName, kProgramVersion);
-            return 0;
+            return FinishStandardOutput("korvel") ? 0 : 1;
         }
         // An option is only understood alone: name the first argument that is too many.
         const bool firstKnown =
@@ -58,13 +60,14 @@ int main(int argc, char** argv) {
     }
     if (const char* start = std::getenv("KORVEL_CLOCK")) {
         const InstantReading reading = ReadInstant(start, std::time(nullptr));
-        if (reading.fault != nullptr) {
+        const char* fault = reading.fault;
+        if (fault == nullptr && !SdlSetClockStart(reading.seconds)) fault = "lies outside the years 0000 to 9999";
+        if (fault != nullptr) {
             char shown[256];
             ShowForMessage(start, shown, sizeof shown, 40);
-            std::fprintf(stderr, "korvel: KORVEL_CLOCK \"%s\": %s\n", shown, reading.fault);
+            std::fprintf(stderr, "korvel: KORVEL_CLOCK \"%s\": %s\n", shown, fault);
             return 2;
         }
-        SdlSetClockStart(reading.seconds);
     }
     char error[256] = {};
     if (!SdlInit(error, sizeof error)) {
