@@ -20,11 +20,17 @@ struct Flaky {
     std::string taken;
     std::size_t refuseAt = 0;
     bool refused = false;
+    int triedAfter = 0;  // writes offered once one was refused
 };
 
 ssize_t FlakyWrite(void* cookie, const char* data, std::size_t size) {
     Flaky& f = *static_cast<Flaky*>(cookie);
-    if (!f.refused && f.taken.size() + size > f.refuseAt) {
+    if (f.refused) {
+        ++f.triedAfter;
+        f.taken.append(data, size);
+        return static_cast<ssize_t>(size);
+    }
+    if (f.taken.size() + size > f.refuseAt && f.taken.size() + size > f.refuseAt) {
         f.refused = true;
         return 0;
     }
@@ -77,6 +83,8 @@ TEST(PositionsRun, AfterAFailedWriteNothingMoreGoesOut) {
                 const Result r = RunInProcess(args, cores, &flaky);
                 EXPECT_EQ(r.status, 1) << args[0] << " refused at " << refuseAt;
                 EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+                EXPECT_EQ(flaky.triedAfter, 0) << args[0] << " on " << cores << " cores, refused at " << refuseAt
+                                               << ": the output was written to again after a refused write";
                 EXPECT_LE(flaky.taken.size(), refuseAt);
                 EXPECT_EQ(full.out.compare(0, flaky.taken.size(), flaky.taken), 0)
                     << args[0] << " on " << cores << " cores, refused at " << refuseAt

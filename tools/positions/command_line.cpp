@@ -54,7 +54,7 @@ const char usageText[] =
     "  --threads N           threads that compute a range or an event list, 1 to 256\n"
     "                        (default: the processor cores this process may use); the\n"
     "                        output is the same for any N, written in order; each thread\n"
-    "                        holds at most 1 MiB of rows not yet written. Standard input is\n"
+    "                        holds at most 2 MiB of rows not yet written. Standard input is\n"
     "                        read and answered by one thread.\n"
     "  --help                this text\n"
     "  --version             the program's version\n"

@@ -81,7 +81,10 @@ bool PutPositions(Sink& sink, const OutputStyle& style, int64_t seconds) {
 
 // ---- a range: chunks of instants -------------------------------------------------------------
 
-constexpr int InstantsPerChunk = 512;  // a multiple of the model's lanes; 512 KiB of room
+// A multiple of the model's lanes; 1 MiB of room. On 14 threads a year to a file went out
+// about a tenth faster in chunks of 1024 instants than of 512 (half the hand-overs); larger
+// ones gained nothing more.
+constexpr int InstantsPerChunk = 1024;
 
 std::size_t MakeInstants(const void* context, int64_t chunk, char* out, std::size_t) {
     const Options& options = *static_cast<const Options*>(context);
