@@ -1,5 +1,6 @@
 // Exact decimal formatters for korvel-positions' numbers: C's "%.*g", std::to_chars in general
-// form with a precision, and the formatting libraries Debian packages, each on the tool's own
+// form with a precision, the tool's own writer (tools/positions/decimal_text.h) and the
+// formatting libraries Debian packages, each on the tool's own
 // numbers (a Julian day with at least 13 digits, then west, north, angle and radius of the four
 // moons) at 6 digits (the default) and 17 (--digits 17). Before anything is timed, every
 // formatter's text is checked against "%.*g" on the tool's numbers, on chosen edge cases and on
@@ -26,6 +27,7 @@
 
 #include "ephemeris/instant.h"
 #include "ephemeris/moon_model.h"
+#include "tools/positions/decimal_text.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ char* WithPrintf(char* out, double value, int digits) {
 char* WithToChars(char* out, double value, int digits) {
     return std::to_chars(out, out + Capacity, value, std::chars_format::general, digits).ptr;
 }
+
+// korvel-positions' own writer.
+char* WithDecimalText(char* out, double value, int digits) { return WriteDecimal(out, value, digits); }
 
 #ifdef KORVEL_HAVE_FMT
 char* WithFmt(char* out, double value, int digits) {
@@ -179,6 +184,7 @@ void Register(const char* name, Formatter format) {
 int main(int argc, char** argv) {
     Register("snprintf", WithPrintf);
     Register("to_chars", WithToChars);
+    Register("decimal_text", WithDecimalText);
 #ifdef KORVEL_HAVE_FMT
     Register("fmt", WithFmt);
     Register("fmt_compiled", WithFmtCompiled);

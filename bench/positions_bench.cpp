@@ -1,7 +1,15 @@
-// korvel-positions end to end: rows per second of a year at one-minute steps, and a year of
-// events, written to /dev/null, so the figure is the tool's own (model, formatting, stdio),
-// not a terminal's.
+// korvel-positions end to end, run as scripts run it: a year of rows at one-minute steps to
+// /dev/null (the tool's own work: model, formatting, writing) on one thread and on all, to a
+// file on each number of threads up to all cores (and cat of the same bytes to the same
+// place, the most that file system takes from one writer), and a year of events.
+//
+// KORVEL_POSITIONS_BASELINE=/path/to/an/older/korvel-positions adds the same runs of that
+// build, so that one run compares the two (bench/positions_targets.sh does this and works out
+// the ratios). KORVEL_BENCH_DIR is where the output files go (default: the working directory).
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,41 +20,98 @@ namespace {
 // 1 January 2000 to 1 January 2001 at one-minute steps, both ends included: 366 days.
 constexpr int64_t Instants = 366 * 1440 + 1;
 constexpr int64_t Rows = 4 * Instants;
+const char year[] = " --from 01/01/2000 --to 01/01/2001 --step 00:01:00";
 
-void RunTable(benchmark::State& state, const char* format) {
-    std::string command = std::string("'") + KORVEL_POSITIONS_PATH + "' " + format +
-                          " --from 01/01/2000 --to 01/01/2001 --step 00:01:00 >/dev/null";
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string BenchFile(const char* name) {
+    const char* dir = std::getenv("KORVEL_BENCH_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/" + name;
+}
+
+std::string OutputFile() { return BenchFile("positions_bench_output.csv"); }
+
+// Runs the command once per iteration; a fresh output file each time (an old one's blocks
+// are freed outside the timing).
+void RunCommand(benchmark::State& state, const std::string& command, int64_t rows, bool toFile) {
+    const std::string file = OutputFile();
+    const std::string full = toFile ? command + " >" + Quoted(file) : command + " >/dev/null";
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
+        if (toFile) {
+            state.PauseTiming();
+            unlink(file.c_str());
+            state.ResumeTiming();
+        }
+        if (std::system(full.c_str()) != 0) {
             state.SkipWithError("korvel-positions failed");
             break;
         }
     }
-    state.SetItemsProcessed(state.iterations() * Rows);
+    if (toFile) unlink(file.c_str());
+    state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void BM_PositionsCsvRows(benchmark::State& state) { RunTable(state, "--csv"); }
-void BM_PositionsCsvRows17Digits(benchmark::State& state) { RunTable(state, "--csv --digits 17"); }
-void BM_PositionsTableRows(benchmark::State& state) { RunTable(state, ""); }
+int Cores() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
 
-// A year of events of the four moons, written as CSV: the tool as a script runs it.
-void BM_PositionsEventsYear(benchmark::State& state) {
-    const std::string command = std::string("'") + KORVEL_POSITIONS_PATH +
-                                "' --events --csv --from 2027-01-01 --to 2027-12-31T23:59:59 >/dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("korvel-positions failed");
-            break;
-        }
+// The tool's benchmarks, for one build of it. Names end in "/baseline" for the older build.
+void RegisterFor(const std::string& tool, const std::string& suffix, bool hasThreads) {
+    const std::string t = Quoted(tool);
+    auto add = [&](const std::string& name, const std::string& command, int64_t rows, bool toFile) {
+        benchmark::RegisterBenchmark((name + suffix).c_str(),
+                                     [=](benchmark::State& state) { RunCommand(state, command, rows, toFile); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();  // the work happens in a child process
+    };
+    const std::string one = hasThreads ? " --threads 1" : "";
+    add("BM_PositionsTableRows/tool_threads:1", t + one + year, Rows, false);
+    add("BM_PositionsCsvRows/tool_threads:1", t + one + " --csv" + year, Rows, false);
+    add("BM_PositionsCsvRows17Digits/tool_threads:1", t + one + " --csv --digits 17" + year, Rows, false);
+    add("BM_PositionsCsvToFile/tool_threads:1", t + one + " --csv" + year, Rows, true);
+    add("BM_PositionsEventsYear/tool_threads:1",
+        t + one + " --events --csv --from 2027-01-01 --to 2027-12-31T23:59:59", 0, false);
+    if (!hasThreads) return;
+    const int cores = Cores();
+    add("BM_PositionsTableRows/tool_threads:" + std::to_string(cores),
+        t + " --threads " + std::to_string(cores) + year, Rows, false);
+    int last = 1;
+    for (int n : {2, 4, 8, cores - 1, cores}) {
+        if (n <= last || n > cores) continue;
+        last = n;
+        add("BM_PositionsCsvToFile/tool_threads:" + std::to_string(n),
+            t + " --threads " + std::to_string(n) + " --csv" + year, Rows, true);
     }
+    add("BM_PositionsEventsYear/tool_threads:" + std::to_string(cores),
+        t + " --threads " + std::to_string(cores) + " --events --csv --from 2027-01-01 --to 2027-12-31T23:59:59",
+        0, false);
 }
-
-// The work happens in a child process: only wall-clock time measures it.
-BENCHMARK(BM_PositionsCsvRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PositionsCsvRows17Digits)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PositionsTableRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PositionsEventsYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The same bytes as the year of CSV copied by cat to the same place: as fast as that file
+// system takes them from one writer.
+void RegisterCopy() {
+    const std::string input = BenchFile("positions_bench_input.csv");
+    const std::string make = Quoted(KORVEL_POSITIONS_PATH) + " --csv" + year + " >" + Quoted(input);
+    if (std::system(make.c_str()) != 0) return;
+    benchmark::RegisterBenchmark("BM_CatToFile", [=](benchmark::State& state) {
+        RunCommand(state, "cat " + Quoted(input), Rows, true);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+int main(int argc, char** argv) {
+    RegisterFor(KORVEL_POSITIONS_PATH, "", true);
+    RegisterCopy();
+    if (const char* baseline = std::getenv("KORVEL_POSITIONS_BASELINE")) {
+        // An older build may not know --tool_threads: its one thread is all it has.
+        RegisterFor(baseline, "/baseline", false);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    unlink(BenchFile("positions_bench_input.csv").c_str());
+    return 0;
+}

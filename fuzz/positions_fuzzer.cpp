@@ -32,8 +32,10 @@ namespace {
 char outText[1 << 16];
 std::size_t outLength = 0;
 
+// A cookie's write says "error" with 0 (a negative count would throw the stream's own
+// bookkeeping off).
 ssize_t CappedWrite(void*, const char* data, std::size_t size) {
-    if (outLength + size > sizeof outText) return -1;
+    if (outLength + size > sizeof outText) return 0;
     std::memcpy(outText + outLength, data, size);
     outLength += size;
     return static_cast<ssize_t>(size);
@@ -330,7 +332,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (in == nullptr || err == nullptr || out == nullptr) std::abort();
 
     const int64_t now = 1777863721;  // 2026-05-04 03:02:01 UT
-    const int status = RunPositions(argc, argv, ToolContext{in, out, err, now});
+    // Two cores: ranges and event lists run on worker threads unless the input asks otherwise.
+    const int status = RunPositions(argc, argv, ToolContext{in, out, err, now, 2});
     std::fclose(out);
     std::fclose(in);
     std::fclose(err);

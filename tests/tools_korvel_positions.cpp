@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/civil_days.h"
 #include "ephemeris/instant.h"
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/moon_model.h"
@@ -254,6 +257,9 @@ TEST(korvel_positions, BadInputGetsOneLineNamingItAndStatusTwo) {
         {"an unknown option", {"--frobnicate"}, "", "--frobnicate"},
         {"digits out of range", {"--digits", "18", "01/01/2000"}, "", "18"},
         {"digits that are not a number", {"--digits", "six", "01/01/2000"}, "", "six"},
+        {"no threads", {"--threads", "0", "01/01/2000"}, "", "--threads"},
+        {"too many threads", {"--threads=257", "01/01/2000"}, "", "257"},
+        {"threads that are not a number", {"--threads", "all"}, "", "all"},
         {"an option without its value", {"--digits"}, "", "--digits"},
         {"a second instant", {"01/01/2000", "02/01/2000"}, "", "02/01/2000"},
         {"a bad first line of standard input", {"-"}, "hello\n", "line 1"},
@@ -601,9 +607,13 @@ TEST(korvel_positions, OutputThatCannotBeWrittenFailsWithStatusOne) {
     };
     const Case cases[] = {
         {"a full disk", tool + range + " 2>" + base + "/err >/dev/full", "No space"},
+        {"a full disk, one thread", tool + range + " --threads 1 2>" + base + "/err >/dev/full", "No space"},
+        {"a full disk, three threads", tool + range + " --threads 3 2>" + base + "/err >/dev/full", "No space"},
         {"a full disk, one instant", tool + " 01/01/2000 2>" + base + "/err >/dev/full", "No space"},
         {"a full disk, events", tool + " --events --from 2027-01-01 --to 2027-12-31 2>" + base + "/err >/dev/full",
          "No space"},
+        {"a full disk, events on four threads",
+         tool + " --events --threads 4 --from 2027-01-01 --to 2127-12-31 2>" + base + "/err >/dev/full", "No space"},
         {"a closed standard output", tool + " --help 2>" + base + "/err >&-", "cannot write"},
     };
     for (const Case& c : cases) {
@@ -619,19 +629,149 @@ TEST(korvel_positions, OutputThatCannotBeWrittenFailsWithStatusOne) {
     RemoveDirectory(base);
 }
 
-// A reader that stops early (head) has had what it asked for: the tool ends at once, quietly.
+// A reader that stops early (head) has had what it asked for: the tool ends at once, quietly,
+// however many threads were making its rows.
 TEST(korvel_positions, ClosedPipeEndsQuietly) {
     char dir[] = "/tmp/korvel_positions_pipe_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string base = dir;
-    const std::string command = "bash -c " + Quote(Quote(KORVEL_POSITIONS_PATH) +
-        " --csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00 2>" + base +
-        "/err | head -c 1000 >/dev/null; exit ${PIPESTATUS[0]}");
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
-    EXPECT_EQ(ReadAll(base + "/err"), "");
+    for (const char* args : {"--csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
+                             "--csv --threads 1 --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
+                             "--json --threads 5 --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
+                             "--events --threads 3 --from 2000-01-01 --to 2900-01-01"}) {
+        const std::string command = "bash -c " + Quote(Quote(KORVEL_POSITIONS_PATH) + " " + args + " 2>" + base +
+                                                       "/err | head -c 1000 >/dev/null; exit ${PIPESTATUS[0]}");
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << args;
+        EXPECT_EQ(WEXITSTATUS(raw), 0) << args;
+        EXPECT_EQ(ReadAll(base + "/err"), "") << args;
+    }
     RemoveDirectory(base);
+}
+
+// Any number of threads writes the very bytes one thread writes: ranges that end inside a
+// chunk of 512 instants or just after one, every format and option, event lists over many
+// chunks of days.
+TEST(korvel_positions, ThreadsWriteTheSameBytesAsOne) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--from", "2000-01-01", "--to", "2000-01-02T01:35", "--step", "00:01:00"},  // 1536 = 3 x 512
+        {"--from", "2000-01-01", "--to", "2000-01-02T01:36", "--step", "00:01:00"},  // and one more
+        {"--csv", "--digits", "17", "--from", "1583-10-01", "--to", "1583-11-09", "--step", "00:07:13"},
+        {"--json", "--from", "0000-01-01", "--to", "0000-02-01", "--step", "00:11:00"},
+        {"--csv", "--iso", "--utc-offset", "-09:30", "--from", "9999-11-01", "--to", "9999-12-31T14:29",
+         "--step", "00:10:01"},
+        {"--json", "--iso", "--digits", "3", "--from", "2027-01-01", "--to", "2027-02-11", "--step", "00:09:00"},
+        {"--utc-offset", "+05:45", "--moon", "callisto", "--moon", "IO", "--from", "1900-02-20", "--to",
+         "1900-03-20", "--step", "00:05:00"},
+        {"--moon", "europa", "--digits", "1", "--from", "2000-01-01", "--to", "2000-01-01T00:10", "--step",
+         "00:00:01"},
+        {"--events", "--from", "2027-01-01", "--to", "2027-06-01T12:34:56"},
+        {"--events", "--csv", "--digits", "17", "--from", "1999-12-25", "--to", "2000-03-01"},
+        {"--events", "--json", "--iso", "--utc-offset", "+02:00", "--moon", "ganymede", "--from", "2100-01-01",
+         "--to", "2101-01-01"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> one = args;
+        one.insert(one.begin(), {"--threads", "1"});
+        const ToolRun alone = RunTool(one);
+        ASSERT_EQ(alone.status, 0) << args[0] << ": " << alone.err;
+        EXPECT_GT(Lines(alone.out).size(), 100u) << args[0];
+        for (const char* threads : {"2", "7", "16"}) {
+            std::vector<std::string> many = args;
+            many.insert(many.begin(), {"--threads", threads});
+            const ToolRun run = RunTool(many);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(run.out == alone.out) << threads << " threads, " << args[0] << " " << args[1];
+        }
+    }
+    // The range that ends just after three chunks has every instant, once, in order.
+    const ToolRun csv = RunTool({"--csv", "--threads", "4", "--from", "2000-01-01", "--to", "2000-01-02T01:36",
+                                 "--step", "00:01:00"});
+    const auto instants = InstantsOf(csv.out);
+    ASSERT_EQ(instants.size(), 1537u);
+    EXPECT_EQ(instants[512], "01/01/2000 08:32:00");
+    EXPECT_EQ(instants.back(), "02/01/2000 01:36:00");
+}
+
+// What the rows were before the tool had a decimal writer of its own: each number by
+// std::to_chars, from the model one instant at a time.
+std::string LibraryNumber(double value, int digits) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr);
+}
+
+std::string LibraryPadded(double value, int digits, std::size_t width) {
+    const std::string text = LibraryNumber(value, digits);
+    return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+std::string LibraryRows(const std::string& format, int digits, const ObservationInstant& t) {
+    MoonEphemeris e;
+    MoonModelDetail detail;
+    ComputeMoonPositions(t.day, t.month, t.year, t.hour, t.minute, t.second, e, &detail);
+    char date[32], time[32];
+    std::snprintf(date, sizeof date, "%02u/%02u/%04u", t.day, t.month, t.year);
+    std::snprintf(time, sizeof time, "%02u:%02u:%02u", t.hour, t.minute, t.second);
+    const std::size_t width = digits + 5 > 10 ? digits + 5 : 10;
+    std::string rows;
+    if (format == "--json") {
+        rows = std::string("{\"date\":\"") + date + "\",\"time\":\"" + time + "\",\"jd\":" +
+               LibraryNumber(detail.julianDay, digits > 13 ? digits : 13) + ",\"moons\":[";
+    }
+    for (int i = 1; i <= 4; ++i) {
+        const double values[4] = {e.westOffset[i], e.northOffset[i], e.orbitAngle[i] * 180.0 / 3.141592653589793,
+                                  e.orbitRadius[i]};
+        const bool disk = values[0] * values[0] + values[1] * values[1] < 1;
+        const std::string state = !disk ? "clear" : std::cos(e.orbitAngle[i]) >= 0 ? "transit" : "occulted";
+        if (format == "--csv") {
+            rows += std::string(date) + "," + time + "," + LibraryNumber(detail.julianDay, digits > 13 ? digits : 13) +
+                    "," + moonNames[i];
+            for (double v : values) rows += "," + LibraryNumber(v, digits);
+            rows += "," + state + "\n";
+        } else if (format == "--json") {
+            rows += std::string(i > 1 ? "," : "") + "{\"moon\":\"" + moonNames[i] + "\",\"west\":" +
+                    LibraryNumber(values[0], digits) + ",\"north\":" + LibraryNumber(values[1], digits) +
+                    ",\"angle_deg\":" + LibraryNumber(values[2], digits) + ",\"radius\":" +
+                    LibraryNumber(values[3], digits) + ",\"state\":\"" + state + "\"}";
+        } else {
+            char cells[128];
+            std::snprintf(cells, sizeof cells, "%-11s%-9s%-9s", i == 1 ? date : "", i == 1 ? time : "", moonNames[i]);
+            rows += cells;
+            rows += "  " + LibraryPadded(std::fabs(values[0]), digits, width) + (values[0] >= 0 ? " W" : " E");
+            rows += "  " + LibraryPadded(std::fabs(values[1]), digits, width) + (values[1] >= 0 ? " N" : " S");
+            rows += "  " + LibraryPadded(values[2], digits, width) + "  " + LibraryPadded(values[3], digits, width);
+            rows += "  " + state + "\n";
+        }
+    }
+    if (format == "--json") rows += "]}\n";
+    return rows;
+}
+
+TEST(korvel_positions, RowsAreTheLibraryFormattingOverALargeRange) {
+    // 20,000 instants at an odd step over four centuries (the last 100 seconds before the end), every format at three digit counts.
+    const int64_t step = 7 * 86400 + 3 * 3600 + 17 * 60 + 29;
+    for (const std::string format : {"--csv", "--json", "--table"}) {
+        for (int digits : {2, 6, 17}) {
+            std::vector<std::string> args = {"--from", "1800-01-01", "--to", "2190-10-18T16:30:51", "--step", "171:17:29",
+                                             "--digits", std::to_string(digits)};
+            if (format != "--table") args.push_back(format);
+            const ToolRun run = RunTool(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            std::string expected;
+            if (format == "--csv") expected = std::string(csvHeader) + "\n";
+            const std::size_t header = format == "--table" ? run.out.find('\n') + 1 : 0;
+            const int64_t first = ReadInstant("1800-01-01", 0).seconds, last = ReadInstant("2190-10-18T16:30:51", 0).seconds;
+            int instants = 0;
+            for (int64_t at = first; at <= last; at += step, ++instants) {
+                expected += LibraryRows(format, digits, InstantFromSeconds(at));
+            }
+            EXPECT_EQ(instants, 20000);
+            const std::string got = format == "--table" ? run.out.substr(header) : run.out;
+            ASSERT_EQ(got.size(), expected.size()) << format << " " << digits;
+            EXPECT_TRUE(got == expected) << format << " " << digits << ": first difference at byte "
+                                         << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+        }
+    }
 }
 
 TEST(korvel_positions, UnreadableStandardInputFailsWithStatusOne) {

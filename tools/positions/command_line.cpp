@@ -51,6 +51,11 @@ const char usageText[] =
     "                        -HH:MM), and times are written in it with the offset shown\n"
     "  --digits N            significant digits of the numbers, 1 to 17 (default 6; 17 gives\n"
     "                        the computed values exactly); the Julian day keeps at least 13\n"
+    "  --threads N           threads that compute a range or an event list, 1 to 256\n"
+    "                        (default: the processor cores this process may use); the\n"
+    "                        output is the same for any N, written in order; each thread\n"
+    "                        holds at most 2 MiB of rows not yet written. Standard input is\n"
+    "                        read and answered by one thread.\n"
     "  --help                this text\n"
     "  --version             the program's version\n"
     "\n"
@@ -96,6 +101,15 @@ int ParseDigits(std::FILE* err, std::string_view text, int& digits) {
     return 0;
 }
 
+int ParseThreads(std::FILE* err, std::string_view text, int& threads) {
+    int64_t value = 0;
+    if (!ParseField(text, 3, value) || value < 1 || value > MaxThreads) {
+        return Fail(err, "invalid --threads (expected 1 to 256)", text);
+    }
+    threads = static_cast<int>(value);
+    return 0;
+}
+
 int ParseMoon(std::FILE* err, std::string_view name, uint8_t& moons) {
     for (int i = 1; i <= 4; ++i) {
         const std::string_view known = moonNames[i];
@@ -114,6 +128,7 @@ int ParseMoon(std::FILE* err, std::string_view name, uint8_t& moons) {
 struct Collected {
     bool csv = false, json = false, iso = false, events = false, input = false;
     int digits = 6;
+    int threads = 0;  // 0: as many as there are cores
     uint8_t moons = 0;
     const char* step = nullptr;
     const char* offset = nullptr;
@@ -143,16 +158,18 @@ int TakeValue(std::FILE* err, int argc, char** argv, int& k, const char*& value)
 int ValueOption(std::FILE* err, int argc, char** argv, int& k, Collected& c) {
     const std::string_view arg = argv[k];
     if (arg.rfind("--digits=", 0) == 0) return ParseDigits(err, arg.substr(9), c.digits);
+    if (arg.rfind("--threads=", 0) == 0) return ParseThreads(err, arg.substr(10), c.threads);
     if (arg.rfind("--utc-offset=", 0) == 0) {
         c.offset = argv[k] + 13;
         return 0;
     }
     const bool known = arg == "--from" || arg == "--to" || arg == "--step" || arg == "--digits" ||
-                       arg == "--moon" || arg == "--utc-offset";
+                       arg == "--moon" || arg == "--utc-offset" || arg == "--threads";
     if (!known) return -1;
     const char* value = nullptr;
     if (int status = TakeValue(err, argc, argv, k, value)) return status;
     if (arg == "--digits") return ParseDigits(err, value, c.digits);
+    if (arg == "--threads") return ParseThreads(err, value, c.threads);
     if (arg == "--moon") return ParseMoon(err, value, c.moons);
     if (arg == "--step") c.step = value;
     if (arg == "--utc-offset") c.offset = value;
@@ -273,6 +290,9 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
         options.style.offsetSeconds = options.localOffset;
     }
     options.events = c.events;
+    options.threads = c.threads != 0 ? c.threads : context.cores;
+    if (options.threads < 1) options.threads = 1;
+    if (options.threads > MaxThreads) options.threads = MaxThreads;
     const int status = c.events ? EventRange(context, c, options) : PositionRange(context, c, options);
     if (status != 0) return status;
     const bool backwards = (c.events || options.source == Source::Range) && options.to < options.from;

@@ -22,6 +22,7 @@ struct Options {
     int64_t single = 0, from = 0, to = 0;  // UT seconds
     int64_t stepSeconds = 0;
     int32_t localOffset = 0;  // of typed instants without a zone, from --utc-offset
+    int threads = 1;          // that make ranges and event lists; 1: the calling thread alone
 };
 
 // Where messages go and what "now" is: the tool's surroundings, so it can run in a test.
@@ -30,7 +31,10 @@ struct ToolContext {
     std::FILE* out;
     std::FILE* err;
     int64_t nowSeconds;
+    int cores = 1;  // available to this process: the default of --threads
 };
+
+inline constexpr int MaxThreads = 256;
 
 inline constexpr int BadInput = 2;
 inline constexpr int CannotReadOrWrite = 1;

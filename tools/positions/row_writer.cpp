@@ -1,11 +1,16 @@
+// Rows are written straight into memory through a moving pointer: every piece is copied with
+// its length known, blanks are set in one go, numbers go through the tool's own decimal
+// writer, and the layout that depends only on the options is worked out from them, never per
+// row. Room is the caller's: an instant's rows never take more than MaxInstantBytes.
 #include "tools/positions/row_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant.h"
+#include "ephemeris/moon_model.h"
+#include "tools/positions/decimal_text.h"
 #include "tools/positions/event_search.h"
 #include "tools/positions/moon_state.h"
 
@@ -15,26 +20,79 @@ constexpr double Pi = 3.141592653589793;
 
 double AngleDegrees(const MoonEphemeris& e, int i) { return e.orbitAngle[i] * 180.0 / Pi; }
 
-// ---- instants as text ---------------------------------------------------------------------
+bool Chosen(const OutputStyle& style, int moon) { return (style.moons >> moon & 1) != 0; }
 
-// An instant's texts in the output's zone: "02/01/2027" and "04:00:00" (with the offset after
-// the time when one is shown), or "2027-01-02T04:00:00Z" for --iso.
-struct InstantText {
-    char date[24], time[24], iso[40];
-    std::size_t dateLength = 0, timeLength = 0, isoLength = 0;
-    std::size_t bareTimeLength = 0;  // the time without the offset
+// ---- pieces ---------------------------------------------------------------------------------
 
-    std::string_view Date() const { return std::string_view(date, dateLength); }
-    std::string_view Time() const { return std::string_view(time, timeLength); }
-    std::string_view BareTime() const { return std::string_view(time, bareTimeLength); }
-    std::string_view Iso() const { return std::string_view(iso, isoLength); }
+char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Short pieces are set a fixed 32 bytes at a time, whatever their length: cheaper than the
+// exact length, and the rows' room allows it (see MaxInstantBytes).
+constexpr std::size_t Stroke = 32;
+
+char* Blanks(char* out, std::size_t count) {
+    if (count > Stroke) {
+        std::memset(out, ' ', count);
+    } else {
+        std::memset(out, ' ', Stroke);
+    }
+    return out + count;
+}
+
+// text, then blanks up to width (left as is when wider).
+char* Text(char* out, std::string_view text, std::size_t width) {
+    out = Put(out, text);
+    return text.size() < width ? Blanks(out, width - text.size()) : out;
+}
+
+// A number right-aligned in width columns (left as is when wider).
+char* Padded(char* out, double value, int digits, std::size_t width) {
+    char text[DecimalTextCapacity];
+    const std::size_t length = static_cast<std::size_t>(WriteDecimal(text, value, digits) - text);
+    if (length < width) out = Blanks(out, width - length);
+    std::memcpy(out, text, Stroke);  // length <= 24
+    return out + length;
+}
+
+// Names of the moons and of the states, each padded with blanks to a stroke: set whole, then
+// the pointer moves on by the name's length (or the column's width in the table).
+struct PaddedName {
+    char text[Stroke];
+    std::size_t length;
 };
 
+constexpr PaddedName PadName(const char* name) {
+    PaddedName p{};
+    for (std::size_t k = 0; k < Stroke; ++k) p.text[k] = ' ';
+    while (name[p.length] != '\0') {
+        p.text[p.length] = name[p.length];
+        ++p.length;
+    }
+    return p;
+}
+
+constexpr PaddedName paddedMoons[5] = {PadName(""), PadName(moonNames[1]), PadName(moonNames[2]),
+                                     PadName(moonNames[3]), PadName(moonNames[4])};
+const PaddedName paddedStates[3] = {PadName(StateName(MoonState::Clear)), PadName(StateName(MoonState::Transit)),
+                                    PadName(StateName(MoonState::Occulted))};
+
+// The name, and blanks after it up to width (the name is never wider than its column).
+char* PutName(char* out, const PaddedName& name, std::size_t width) {
+    std::memcpy(out, name.text, Stroke);
+    return out + (name.length > width ? name.length : width);
+}
+
 // value with at least `digits` digits, leading zeros (a year below 1000 keeps four).
-std::size_t PutNumber(char* out, int64_t value, int digits) {
-    std::size_t n = 0;
+char* PutNumber(char* out, int64_t value, int digits) {
+    if (value >= 0 && value < 10000 && digits == 4) {
+        out = WriteTwoDigits(out, static_cast<unsigned>(value / 100));
+        return WriteTwoDigits(out, static_cast<unsigned>(value % 100));
+    }
     if (value < 0) {
-        out[n++] = '-';
+        *out++ = '-';
         value = -value;
     }
     char reversed[24];
@@ -44,240 +102,228 @@ std::size_t PutNumber(char* out, int64_t value, int digits) {
         value /= 10;
     } while (value != 0);
     while (count < digits) reversed[count++] = '0';
-    while (count > 0) out[n++] = reversed[--count];
-    return n;
+    while (count > 0) *out++ = reversed[--count];
+    return out;
 }
 
-std::size_t PutOffset(char* out, const OutputStyle& style) {
-    if (!style.showOffset) return 0;
+// ---- instants as text -------------------------------------------------------------------------
+
+// The instant in the output's zone.
+CivilTime CivilOf(const OutputStyle& style, int64_t seconds) {
+    return CivilFromSeconds(style.showOffset ? seconds + style.offsetSeconds : seconds);
+}
+
+// "+02:00" when an offset is shown, else nothing.
+char* PutOffset(char* out, const OutputStyle& style) {
+    if (!style.showOffset) return out;
     const int32_t magnitude = style.offsetSeconds < 0 ? -style.offsetSeconds : style.offsetSeconds;
-    std::size_t n = 0;
-    out[n++] = style.offsetSeconds < 0 ? '-' : '+';
-    n += PutNumber(out + n, magnitude / 3600, 2);
-    out[n++] = ':';
-    n += PutNumber(out + n, magnitude / 60 % 60, 2);
-    return n;
+    *out++ = style.offsetSeconds < 0 ? '-' : '+';
+    out = WriteTwoDigits(out, static_cast<unsigned>(magnitude / 3600));
+    *out++ = ':';
+    return WriteTwoDigits(out, static_cast<unsigned>(magnitude / 60 % 60));
 }
 
-InstantText TextOf(const OutputStyle& style, int64_t seconds) {
-    const CivilTime civil = CivilFromSeconds(style.showOffset ? seconds + style.offsetSeconds : seconds);
-    const int64_t year = civil.year, rest = civil.secondOfDay;
-    const unsigned month = civil.month, day = civil.day;
-    InstantText t;
-    char* d = t.date;
-    d += PutNumber(d, day, 2);
-    *d++ = '/';
-    d += PutNumber(d, month, 2);
-    *d++ = '/';
-    d += PutNumber(d, year, 4);
-    t.dateLength = static_cast<std::size_t>(d - t.date);
-    char* c = t.time;
-    c += PutNumber(c, rest / 3600, 2);
-    *c++ = ':';
-    c += PutNumber(c, rest / 60 % 60, 2);
-    *c++ = ':';
-    c += PutNumber(c, rest % 60, 2);
-    t.bareTimeLength = static_cast<std::size_t>(c - t.time);
-    c += PutOffset(c, style);
-    t.timeLength = static_cast<std::size_t>(c - t.time);
-    char* i = t.iso;
-    i += PutNumber(i, year, 4);
-    *i++ = '-';
-    i += PutNumber(i, month, 2);
-    *i++ = '-';
-    i += PutNumber(i, day, 2);
-    *i++ = 'T';
-    std::memcpy(i, t.time, t.bareTimeLength);
-    i += t.bareTimeLength;
-    if (style.showOffset) {
-        i += PutOffset(i, style);
-    } else {
-        *i++ = 'Z';
-    }
-    t.isoLength = static_cast<std::size_t>(i - t.iso);
-    return t;
+// "02/01/2027"
+char* PutDate(char* out, const CivilTime& c) {
+    out = WriteTwoDigits(out, c.day);
+    *out++ = '/';
+    out = WriteTwoDigits(out, c.month);
+    *out++ = '/';
+    return PutNumber(out, c.year, 4);
 }
 
-// ---- the instant's columns ------------------------------------------------------------------
+// "04:00:00"
+char* PutBareTime(char* out, const CivilTime& c) {
+    out = WriteTwoDigits(out, static_cast<unsigned>(c.secondOfDay / 3600));
+    *out++ = ':';
+    out = WriteTwoDigits(out, static_cast<unsigned>(c.secondOfDay / 60 % 60));
+    *out++ = ':';
+    return WriteTwoDigits(out, static_cast<unsigned>(c.secondOfDay % 60));
+}
+
+// "2027-01-02T04:00:00Z", or with the offset for the Z.
+char* PutIso(char* out, const OutputStyle& style, const CivilTime& c) {
+    out = PutNumber(out, c.year, 4);
+    *out++ = '-';
+    out = WriteTwoDigits(out, c.month);
+    *out++ = '-';
+    out = WriteTwoDigits(out, c.day);
+    *out++ = 'T';
+    out = PutBareTime(out, c);
+    if (style.showOffset) return PutOffset(out, style);
+    *out++ = 'Z';
+    return out;
+}
+
+// ---- the instant's columns ----------------------------------------------------------------------
 
 // Table: "Date (UT)" and "Time", or "Instant" for --iso; the zone is in the date's title.
 struct TableInstant {
-    char dateTitle[24];
-    std::size_t dateTitleLength = 0;
     std::size_t dateWidth = 11, timeWidth = 9, isoWidth = 0;
 };
 
+std::size_t OffsetLength(const OutputStyle& style) { return style.showOffset ? 6 : 0; }
+
 TableInstant TableColumns(const OutputStyle& style) {
     TableInstant t;
-    std::size_t n = 0;
-    for (const char* p = "Date (UT"; *p != '\0'; ++p) t.dateTitle[n++] = *p;
-    n += PutOffset(t.dateTitle + n, style);
-    t.dateTitle[n++] = ')';
-    t.dateTitleLength = n;
-    if (n + 2 > t.dateWidth) t.dateWidth = n + 2;
-    t.isoWidth = TextOf(style, 0).isoLength + 1;
+    const std::size_t titleLength = 9 + OffsetLength(style);  // "Date (UT" offset ")"
+    if (titleLength + 2 > t.dateWidth) t.dateWidth = titleLength + 2;
+    // "2027-01-02T04:00:00" and the zone, and a blank
+    t.isoWidth = 19 + (style.showOffset ? OffsetLength(style) : 1) + 1;
     return t;
 }
 
-void TableInstantTitles(const OutputStyle& style, Row& row) {
+char* TableInstantTitles(const OutputStyle& style, char* out) {
     const TableInstant t = TableColumns(style);
-    if (style.iso) {
-        row.Text("Instant", t.isoWidth);
-        return;
-    }
-    row.Text(std::string_view(t.dateTitle, t.dateTitleLength), t.dateWidth);
-    row.Text("Time", t.timeWidth);
+    if (style.iso) return Text(out, "Instant", t.isoWidth);
+    char title[24];
+    char* end = Put(title, "Date (UT");
+    end = PutOffset(end, style);
+    *end++ = ')';
+    out = Text(out, std::string_view(title, static_cast<std::size_t>(end - title)), t.dateWidth);
+    return Text(out, "Time", t.timeWidth);
 }
 
-// The instant on the first line of a group, blanks of the same width on the others.
-void TableInstantCells(const OutputStyle& style, const InstantText* text, Row& row) {
-    const TableInstant t = TableColumns(style);
+// The instant on the first line of a group.
+char* TableInstantCells(const OutputStyle& style, const TableInstant& t, const CivilTime& c, char* out) {
+    char text[40];
     if (style.iso) {
-        row.Text(text != nullptr ? text->Iso() : "", t.isoWidth);
-        return;
+        const char* end = PutIso(text, style, c);
+        return Text(out, std::string_view(text, static_cast<std::size_t>(end - text)), t.isoWidth);
     }
-    row.Text(text != nullptr ? text->Date() : "", t.dateWidth);
-    row.Text(text != nullptr ? text->BareTime() : "", t.timeWidth);
+    const char* end = PutDate(text, c);
+    out = Text(out, std::string_view(text, static_cast<std::size_t>(end - text)), t.dateWidth);
+    end = PutBareTime(text, c);
+    return Text(out, std::string_view(text, static_cast<std::size_t>(end - text)), t.timeWidth);
 }
 
-void CsvInstant(const OutputStyle& style, const InstantText& text, Row& row) {
+// Blanks of the instant's width, on the group's other lines.
+char* TableInstantBlanks(const OutputStyle& style, const TableInstant& t, char* out) {
+    return Blanks(out, style.iso ? t.isoWidth : t.dateWidth + t.timeWidth);
+}
+
+char* CsvInstant(const OutputStyle& style, const CivilTime& c, char* out) {
+    if (style.iso) return PutIso(out, style, c);
+    out = PutDate(out, c);
+    *out++ = ',';
+    out = PutBareTime(out, c);
+    return PutOffset(out, style);
+}
+
+char* JsonInstant(const OutputStyle& style, const CivilTime& c, char* out) {
     if (style.iso) {
-        row.Add(text.Iso());
+        out = Put(out, "{\"instant\":\"");
+        out = PutIso(out, style, c);
     } else {
-        row.Add(text.Date());
-        row.Add(",");
-        row.Add(text.Time());
+        out = Put(out, "{\"date\":\"");
+        out = PutDate(out, c);
+        out = Put(out, "\",\"time\":\"");
+        out = PutBareTime(out, c);
+        out = PutOffset(out, style);
     }
+    return Put(out, "\",\"jd\":");
 }
 
-void JsonInstant(const OutputStyle& style, const InstantText& text, Row& row) {
-    if (style.iso) {
-        row.Add("{\"instant\":\"");
-        row.Add(text.Iso());
-    } else {
-        row.Add("{\"date\":\"");
-        row.Add(text.Date());
-        row.Add("\",\"time\":\"");
-        row.Add(text.Time());
-    }
-    row.Add("\",\"jd\":");
-}
-
-bool Chosen(const OutputStyle& style, int moon) { return (style.moons >> moon & 1) != 0; }
+const PaddedName& StateText(const MoonEphemeris& e, int i) { return paddedStates[static_cast<int>(StateOf(e, i))]; }
 
 // ---- positions --------------------------------------------------------------------------------
 
-void CsvPositions(const OutputStyle& style, const InstantText& text, double jd, const MoonEphemeris& e, Row& row) {
-    // The instant's columns are the same on its four rows: formatted once, copied.
-    Row prefix;
-    CsvInstant(style, text, prefix);
-    prefix.Add(",");
-    prefix.Number(jd, style.jdDigits);
-    prefix.Add(",");
+char* CsvPositions(const OutputStyle& style, const CivilTime& c, double jd, const MoonEphemeris& e, char* out) {
+    // The instant's columns are the same on its four rows: written once, copied.
+    char* const prefix = out;
+    std::size_t prefixLength = 0;
     for (int i = 1; i <= 4; ++i) {
         if (!Chosen(style, i)) continue;
-        row.Add(prefix.View());
-        row.Add(moonNames[i]);
+        if (prefixLength == 0) {
+            out = CsvInstant(style, c, out);
+            *out++ = ',';
+            out = WriteDecimal(out, jd, style.jdDigits);
+            *out++ = ',';
+            prefixLength = static_cast<std::size_t>(out - prefix);
+        } else {
+            out = Put(out, std::string_view(prefix, prefixLength));
+        }
+        out = PutName(out, paddedMoons[i], 0);
         const double values[4] = {e.westOffset[i], e.northOffset[i], AngleDegrees(e, i), e.orbitRadius[i]};
         for (double v : values) {
-            row.Add(",");
-            row.Number(v, style.digits);
+            *out++ = ',';
+            out = WriteDecimal(out, v, style.digits);
         }
-        row.Add(",");
-        row.Add(StateName(StateOf(e, i)));
-        row.Add("\n");
+        *out++ = ',';
+        out = PutName(out, StateText(e, i), 0);
+        *out++ = '\n';
     }
+    return out;
 }
 
-void JsonPositions(const OutputStyle& style, const InstantText& text, double jd, const MoonEphemeris& e, Row& row) {
-    JsonInstant(style, text, row);
-    row.Number(jd, style.jdDigits);
-    row.Add(",\"moons\":[");
+char* JsonPositions(const OutputStyle& style, const CivilTime& c, double jd, const MoonEphemeris& e, char* out) {
+    out = JsonInstant(style, c, out);
+    out = WriteDecimal(out, jd, style.jdDigits);
+    out = Put(out, ",\"moons\":[");
     bool first = true;
     for (int i = 1; i <= 4; ++i) {
         if (!Chosen(style, i)) continue;
-        row.Add(first ? "{\"moon\":\"" : ",{\"moon\":\"");
+        out = Put(out, first ? "{\"moon\":\"" : ",{\"moon\":\"");
         first = false;
-        row.Add(moonNames[i]);
-        row.Add("\",\"west\":");
-        row.Number(e.westOffset[i], style.digits);
-        row.Add(",\"north\":");
-        row.Number(e.northOffset[i], style.digits);
-        row.Add(",\"angle_deg\":");
-        row.Number(AngleDegrees(e, i), style.digits);
-        row.Add(",\"radius\":");
-        row.Number(e.orbitRadius[i], style.digits);
-        row.Add(",\"state\":\"");
-        row.Add(StateName(StateOf(e, i)));
-        row.Add("\"}");
+        out = PutName(out, paddedMoons[i], 0);
+        out = Put(out, "\",\"west\":");
+        out = WriteDecimal(out, e.westOffset[i], style.digits);
+        out = Put(out, ",\"north\":");
+        out = WriteDecimal(out, e.northOffset[i], style.digits);
+        out = Put(out, ",\"angle_deg\":");
+        out = WriteDecimal(out, AngleDegrees(e, i), style.digits);
+        out = Put(out, ",\"radius\":");
+        out = WriteDecimal(out, e.orbitRadius[i], style.digits);
+        out = Put(out, ",\"state\":\"");
+        out = PutName(out, StateText(e, i), 0);
+        out = Put(out, "\"}");
     }
-    row.Add("]}\n");
+    return Put(out, "]}\n");
 }
 
 // "5.37946 W" and "0.125378 S": the size of an offset and its side, in the table's width.
-void SidedNumber(const OutputStyle& style, double value, const char* positive, const char* negative, Row& row) {
-    row.Add("  ");
-    row.Padded(std::fabs(value), style.digits, style.width);
-    row.Add(value >= 0 ? positive : negative);
+char* SidedNumber(const OutputStyle& style, double value, const char* positive, const char* negative, char* out) {
+    out = Put(out, "  ");
+    out = Padded(out, std::fabs(value), style.digits, style.width);
+    return Put(out, value >= 0 ? positive : negative);
 }
 
-void TablePositions(const OutputStyle& style, const InstantText& text, const MoonEphemeris& e, Row& row) {
+char* TablePositions(const OutputStyle& style, const CivilTime& c, const MoonEphemeris& e, char* out) {
+    const TableInstant t = TableColumns(style);
     bool first = true;
     for (int i = 1; i <= 4; ++i) {
         if (!Chosen(style, i)) continue;
-        TableInstantCells(style, first ? &text : nullptr, row);
+        out = first ? TableInstantCells(style, t, c, out) : TableInstantBlanks(style, t, out);
         first = false;
-        row.Text(moonNames[i], 9);
-        SidedNumber(style, e.westOffset[i], " W", " E", row);
-        SidedNumber(style, e.northOffset[i], " N", " S", row);
-        row.Add("  ");
-        row.Padded(AngleDegrees(e, i), style.digits, style.width);
-        row.Add("  ");
-        row.Padded(e.orbitRadius[i], style.digits, style.width);
-        row.Add("  ");
-        row.Add(StateName(StateOf(e, i)));
-        row.Add("\n");
+        out = PutName(out, paddedMoons[i], 9);
+        out = SidedNumber(style, e.westOffset[i], " W", " E", out);
+        out = SidedNumber(style, e.northOffset[i], " N", " S", out);
+        out = Put(out, "  ");
+        out = Padded(out, AngleDegrees(e, i), style.digits, style.width);
+        out = Put(out, "  ");
+        out = Padded(out, e.orbitRadius[i], style.digits, style.width);
+        out = Put(out, "  ");
+        out = PutName(out, StateText(e, i), 0);
+        *out++ = '\n';
     }
+    return out;
 }
 
 // Titles right-aligned over their columns.
-void TableNumberTitles(const char* const* titles, const std::size_t* widths, int count, Row& row) {
+char* TableNumberTitles(const char* const* titles, const std::size_t* widths, int count, char* out) {
     for (int k = 0; k < count; ++k) {
         const std::size_t n = std::strlen(titles[k]);
-        for (std::size_t c = n; c < widths[k] + 2; ++c) row.Add(" ");
-        row.Add(titles[k]);
+        if (n < widths[k] + 2) out = Blanks(out, widths[k] + 2 - n);
+        out = Put(out, titles[k]);
     }
+    return out;
 }
 
 constexpr std::size_t EventWidth = 19;  // "occultation-start" and two blanks
 
+void Finish(Row& row, const char* end) { row.length = static_cast<std::size_t>(end - row.chars); }
+
 }  // namespace
-
-// ---- Row -------------------------------------------------------------------------------------
-
-void Row::Add(std::string_view text) {
-    const std::size_t n = text.size() < sizeof chars - length ? text.size() : sizeof chars - length;
-    std::memcpy(chars + length, text.data(), n);
-    length += n;
-}
-
-void Row::Number(double value, int digits) {
-    auto result = std::to_chars(chars + length, chars + sizeof chars, value, std::chars_format::general, digits);
-    if (result.ec == std::errc()) length = static_cast<std::size_t>(result.ptr - chars);
-}
-
-void Row::Padded(double value, int digits, std::size_t width) {
-    char text[40];
-    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-    const std::size_t n = result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - text) : 0;
-    for (std::size_t k = n; k < width; ++k) Add(" ");
-    Add(std::string_view(text, n));
-}
-
-void Row::Text(std::string_view text, std::size_t width) {
-    Add(text);
-    for (std::size_t k = text.size(); k < width; ++k) Add(" ");
-}
 
 // ---- entry points ------------------------------------------------------------------------------
 
@@ -292,81 +338,114 @@ OutputStyle StyleFor(Format format, int digits) {
 }
 
 void WritePositionsHeader(const OutputStyle& style, Row& row) {
+    char* out = row.chars;
     if (style.format == Format::Csv) {
-        row.Add(style.iso ? "instant" : "date,time");
-        row.Add(",jd,moon,west,north,angle_deg,radius,state\n");
+        out = Put(out, style.iso ? "instant" : "date,time");
+        out = Put(out, ",jd,moon,west,north,angle_deg,radius,state\n");
     }
-    if (style.format != Format::Table) return;
-    TableInstantTitles(style, row);
-    row.Text("Moon", 9);
-    const char* const titles[4] = {"West/East", "North/South", "Angle(deg)", "Radius"};
-    const std::size_t widths[4] = {style.width + 2, style.width + 2, style.width, style.width};
-    TableNumberTitles(titles, widths, 4, row);
-    row.Add("  State\n");
+    if (style.format == Format::Table) {
+        out = TableInstantTitles(style, out);
+        out = Text(out, "Moon", 9);
+        const char* const titles[4] = {"West/East", "North/South", "Angle(deg)", "Radius"};
+        const std::size_t widths[4] = {style.width + 2, style.width + 2, style.width, style.width};
+        out = TableNumberTitles(titles, widths, 4, out);
+        out = Put(out, "  State\n");
+    }
+    Finish(row, out);
 }
 
 void WriteEventsHeader(const OutputStyle& style, Row& row) {
+    char* out = row.chars;
     if (style.format == Format::Csv) {
-        row.Add(style.iso ? "instant" : "date,time");
-        row.Add(",jd,moon,event,west,north\n");
+        out = Put(out, style.iso ? "instant" : "date,time");
+        out = Put(out, ",jd,moon,event,west,north\n");
     }
-    if (style.format != Format::Table) return;
-    TableInstantTitles(style, row);
-    row.Text("Moon", 9);
-    row.Text("Event", EventWidth);
-    const char* const titles[2] = {"West/East", "North/South"};
-    const std::size_t widths[2] = {style.width + 2, style.width + 2};
-    TableNumberTitles(titles, widths, 2, row);
-    row.Add("\n");
+    if (style.format == Format::Table) {
+        out = TableInstantTitles(style, out);
+        out = Text(out, "Moon", 9);
+        out = Text(out, "Event", EventWidth);
+        const char* const titles[2] = {"West/East", "North/South"};
+        const std::size_t widths[2] = {style.width + 2, style.width + 2};
+        out = TableNumberTitles(titles, widths, 2, out);
+        out = Put(out, "\n");
+    }
+    Finish(row, out);
+}
+
+char* WriteMoonRows(const OutputStyle& style, int64_t seconds, double julianDay, const MoonEphemeris& e, char* out) {
+    const CivilTime c = CivilOf(style, seconds);
+    if (style.format == Format::Csv) return CsvPositions(style, c, julianDay, e, out);
+    if (style.format == Format::Json) return JsonPositions(style, c, julianDay, e, out);
+    return TablePositions(style, c, e, out);
 }
 
 void WritePositionRow(const OutputStyle& style, int64_t seconds, Row& row) {
     MoonEphemeris e;
     MoonModelDetail detail;
     ComputeAtSecond(seconds, e, &detail);
-    const InstantText text = TextOf(style, seconds);
-    if (style.format == Format::Csv) CsvPositions(style, text, detail.julianDay, e, row);
-    if (style.format == Format::Json) JsonPositions(style, text, detail.julianDay, e, row);
-    if (style.format == Format::Table) TablePositions(style, text, e, row);
+    Finish(row, WriteMoonRows(style, seconds, detail.julianDay, e, row.chars));
+}
+
+char* WritePositionRows(const OutputStyle& style, int64_t first, int64_t step, int count, char* out) {
+    // The table shows no Julian day: the model need not hand it out.
+    const bool withDay = style.format != Format::Table;
+    for (int group = 0; group < count; group += MoonBatchLanes) {
+        const int n = count - group < MoonBatchLanes ? count - group : MoonBatchLanes;
+        ObservationInstant instants[MoonBatchLanes];
+        int64_t seconds[MoonBatchLanes];
+        for (int k = 0; k < n; ++k) {
+            seconds[k] = first + (group + k) * step;
+            instants[k] = InstantFromSeconds(seconds[k]);
+        }
+        MoonEphemeris e[MoonBatchLanes];
+        MoonModelDetail details[MoonBatchLanes];
+        ComputeMoonPositionsBatch(instants, n, e, withDay ? details : nullptr);
+        for (int k = 0; k < n; ++k) out = WriteMoonRows(style, seconds[k], details[k].julianDay, e[k], out);
+    }
+    return out;
 }
 
 void WriteEventRow(const OutputStyle& style, const MoonEvent& event, Row& row) {
-    const InstantText text = TextOf(style, event.seconds);
+    const CivilTime c = CivilOf(style, event.seconds);
+    char* out = row.chars;
+    if (style.format == Format::Table) {
+        out = TableInstantCells(style, TableColumns(style), c, out);
+        out = Text(out, moonNames[event.moon], 9);
+        out = Text(out, EventName(event.kind), EventWidth);
+        out = SidedNumber(style, event.west, " W", " E", out);
+        out = SidedNumber(style, event.north, " N", " S", out);
+        *out++ = '\n';
+        Finish(row, out);
+        return;
+    }
     const ObservationInstant t = InstantFromSeconds(event.seconds);
     const double jd = JulianDayFromDate(t.day, t.month, t.year, t.hour, t.minute, t.second);
-    if (style.format == Format::Table) {
-        TableInstantCells(style, &text, row);
-        row.Text(moonNames[event.moon], 9);
-        row.Text(EventName(event.kind), EventWidth);
-        SidedNumber(style, event.west, " W", " E", row);
-        SidedNumber(style, event.north, " N", " S", row);
-        row.Add("\n");
-        return;
-    }
     if (style.format == Format::Csv) {
-        CsvInstant(style, text, row);
-        row.Add(",");
-        row.Number(jd, style.jdDigits);
-        row.Add(",");
-        row.Add(moonNames[event.moon]);
-        row.Add(",");
-        row.Add(EventName(event.kind));
-        row.Add(",");
-        row.Number(event.west, style.digits);
-        row.Add(",");
-        row.Number(event.north, style.digits);
-        row.Add("\n");
+        out = CsvInstant(style, c, out);
+        *out++ = ',';
+        out = WriteDecimal(out, jd, style.jdDigits);
+        *out++ = ',';
+        out = Put(out, moonNames[event.moon]);
+        *out++ = ',';
+        out = Put(out, EventName(event.kind));
+        *out++ = ',';
+        out = WriteDecimal(out, event.west, style.digits);
+        *out++ = ',';
+        out = WriteDecimal(out, event.north, style.digits);
+        *out++ = '\n';
+        Finish(row, out);
         return;
     }
-    JsonInstant(style, text, row);
-    row.Number(jd, style.jdDigits);
-    row.Add(",\"moon\":\"");
-    row.Add(moonNames[event.moon]);
-    row.Add("\",\"event\":\"");
-    row.Add(EventName(event.kind));
-    row.Add("\",\"west\":");
-    row.Number(event.west, style.digits);
-    row.Add(",\"north\":");
-    row.Number(event.north, style.digits);
-    row.Add("}\n");
+    out = JsonInstant(style, c, out);
+    out = WriteDecimal(out, jd, style.jdDigits);
+    out = Put(out, ",\"moon\":\"");
+    out = Put(out, moonNames[event.moon]);
+    out = Put(out, "\",\"event\":\"");
+    out = Put(out, EventName(event.kind));
+    out = Put(out, "\",\"west\":");
+    out = WriteDecimal(out, event.west, style.digits);
+    out = Put(out, ",\"north\":");
+    out = WriteDecimal(out, event.north, style.digits);
+    out = Put(out, "}\n");
+    Finish(row, out);
 }

@@ -1,6 +1,6 @@
 // How korvel-positions writes: the plain table, CSV or JSON, one call per row. A row is what
-// one instant (or one event) prints, formatted into a fixed buffer; writing it out is the
-// caller's business, so rows can be made in any order and written in order.
+// one instant (or one event) prints, formatted into memory; writing it out is the caller's
+// business, so rows can be made in any order and written in order.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 struct MoonEvent;
+struct MoonEphemeris;
 
 enum class Format { Table, Csv, Json };
 
@@ -25,16 +26,15 @@ struct OutputStyle {
 // Digits and the column width that goes with them.
 OutputStyle StyleFor(Format format, int digits);
 
-// One row's characters; every row fits with room to spare (four moons of 17-digit numbers).
+// The most one instant's rows (or one event's, or a header) take, whatever the options: four
+// moons of the longest numbers a double can give, with the widest instant, come to about 820.
+inline constexpr std::size_t MaxInstantBytes = 1024;
+
+// One row's characters.
 struct Row {
-    char chars[1024];
+    char chars[MaxInstantBytes];
     std::size_t length = 0;
 
-    void Add(std::string_view text);
-    void Number(double value, int digits);
-    // Right-aligned in width columns (left as is when wider).
-    void Padded(double value, int digits, std::size_t width);
-    void Text(std::string_view text, std::size_t width);
     std::string_view View() const { return std::string_view(chars, length); }
 };
 
@@ -46,3 +46,12 @@ void WriteEventsHeader(const OutputStyle& style, Row& row);
 void WritePositionRow(const OutputStyle& style, int64_t seconds, Row& row);
 // One event.
 void WriteEventRow(const OutputStyle& style, const MoonEvent& event, Row& row);
+
+// The rows of count instants from first, step seconds apart, computed side by side (the same
+// numbers as one at a time), written at out, which has room for count * MaxInstantBytes.
+// Returns the end of what was written.
+char* WritePositionRows(const OutputStyle& style, int64_t first, int64_t step, int count, char* out);
+
+// The rows of one instant from the model's values for it: what the two above write.
+char* WriteMoonRows(const OutputStyle& style, int64_t seconds, double julianDay, const MoonEphemeris& e,
+                    char* out);

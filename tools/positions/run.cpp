@@ -1,6 +1,9 @@
 // Walks the instants or the events asked for and hands each row to the writer; the first
-// failure to write ends the run.
+// failure to write ends the run. Ranges and long event lists are made in chunks on several
+// threads and written in order; standard input is read and written by one thread.
 #include "tools/positions/run.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "tools/positions/event_search.h"
 #include "tools/positions/line_reader.h"
 #include "tools/positions/messages.h"
+#include "tools/positions/ordered_chunks.h"
 #include "tools/positions/row_writer.h"
 
 namespace {
@@ -20,14 +24,53 @@ struct Sink {
     int error = 0;  // errno of the first failed write
 };
 
-// False once the output has failed (a full disk, a reader that went away).
-bool Put(Sink& sink, const Row& row) {
-    if (sink.failed) return false;
-    if (std::fwrite(row.chars, 1, row.length, sink.stream) != row.length || std::ferror(sink.stream)) {
-        sink.failed = true;
-        sink.error = errno;
+void Failed(Sink& sink, int error) {
+    sink.failed = true;
+    sink.error = error;
+}
+
+// Large blocks go to the stream's file straight, past its buffer (what is buffered first),
+// each in one call: copying them into the buffer, or cutting them into smaller writes, costs
+// more than it saves (a file took a chunk whole about a fifth faster than in 64 KiB pieces).
+constexpr std::size_t StraightBytes = 1 << 16;
+
+bool WriteStraight(Sink& sink, int fd, const char* data, std::size_t size) {
+    if (std::fflush(sink.stream) != 0) {
+        Failed(sink, errno);
+        return false;
     }
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Failed(sink, n < 0 ? errno : EIO);
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// False once the output has failed (a full disk, a reader that went away).
+bool PutBytes(Sink& sink, const char* data, std::size_t size) {
+    if (sink.failed) return false;
+    const int fd = size >= StraightBytes ? fileno(sink.stream) : -1;
+    if (fd >= 0) return WriteStraight(sink, fd, data, size);
+    if (std::fwrite(data, 1, size, sink.stream) != size || std::ferror(sink.stream)) Failed(sink, errno);
     return !sink.failed;
+}
+
+bool Put(Sink& sink, const Row& row) { return PutBytes(sink, row.chars, row.length); }
+
+bool PutChunk(void* sink, const char* data, std::size_t size) {
+    return PutBytes(*static_cast<Sink*>(sink), data, size);
+}
+
+// Runs a job of chunks on the threads asked for. Without the memory for its buffers, the
+// run fails as a write would.
+void RunChunks(Sink& sink, const ChunkJob& job, int threads) {
+    if (!RunOrderedChunks(job, threads, ChunkSink{PutChunk, &sink}) && !sink.failed) Failed(sink, ENOMEM);
 }
 
 bool PutPositions(Sink& sink, const OutputStyle& style, int64_t seconds) {
@@ -36,10 +79,31 @@ bool PutPositions(Sink& sink, const OutputStyle& style, int64_t seconds) {
     return Put(sink, row);
 }
 
+// ---- a range: chunks of instants -------------------------------------------------------------
+
+// A multiple of the model's lanes; 1 MiB of room. On 14 threads a year to a file went out
+// about a tenth faster in chunks of 1024 instants than of 512 (half the hand-overs); larger
+// ones gained nothing more.
+constexpr int InstantsPerChunk = 1024;
+
+std::size_t MakeInstants(const void* context, int64_t chunk, char* out, std::size_t) {
+    const Options& options = *static_cast<const Options*>(context);
+    const int64_t instants = (options.to - options.from) / options.stepSeconds + 1;
+    const int64_t first = chunk * InstantsPerChunk;
+    const int64_t count = instants - first < InstantsPerChunk ? instants - first : InstantsPerChunk;
+    const int64_t from = options.from + first * options.stepSeconds;
+    return static_cast<std::size_t>(
+        WritePositionRows(options.style, from, options.stepSeconds, static_cast<int>(count), out) - out);
+}
+
 void PositionsOverRange(Sink& sink, const Options& options) {
-    for (int64_t at = options.from; PutPositions(sink, options.style, at); at += options.stepSeconds) {
-        if (options.to - at < options.stepSeconds) break;
-    }
+    const int64_t instants = (options.to - options.from) / options.stepSeconds + 1;
+    ChunkJob job;
+    job.chunks = (instants + InstantsPerChunk - 1) / InstantsPerChunk;
+    job.capacity = InstantsPerChunk * MaxInstantBytes;
+    job.make = MakeInstants;
+    job.context = &options;
+    RunChunks(sink, job, options.threads);
 }
 
 int FailRead(const ToolContext& context, int error) {
@@ -75,22 +139,73 @@ int PositionsFromInput(Sink& sink, const ToolContext& context, const Options& op
     }
 }
 
-void Events(Sink& sink, const Options& options) {
+// ---- events: chunks of days -----------------------------------------------------------------
+
+// Eight days hold some 75 events of the four moons at most; a chunk has room for 512.
+constexpr int64_t EventChunkSeconds = 8 * SecondsPerDay;
+constexpr std::size_t EventChunkBytes = 512 * MaxInstantBytes;
+
+bool EventsBetween(Sink& sink, const Options& options, int64_t from, int64_t to) {
     EventSearch search;
-    StartEventSearch(search, options.from, options.to, options.style.moons);
+    StartEventSearch(search, from, to, options.style.moons);
     MoonEvent event;
     while (NextEvent(search, event)) {
         Row row;
         WriteEventRow(options.style, event, row);
-        if (!Put(sink, row)) return;
+        if (!Put(sink, row)) return false;
     }
+    return true;
+}
+
+// The seconds of chunk k: the event search over them lists what the whole range lists there.
+void EventChunkRange(const Options& options, int64_t chunk, int64_t& from, int64_t& to) {
+    from = options.from + chunk * EventChunkSeconds;
+    to = options.to - from < EventChunkSeconds ? options.to : from + EventChunkSeconds - 1;
+}
+
+std::size_t MakeEvents(const void* context, int64_t chunk, char* out, std::size_t capacity) {
+    const Options& options = *static_cast<const Options*>(context);
+    int64_t from = 0, to = 0;
+    EventChunkRange(options, chunk, from, to);
+    EventSearch search;
+    StartEventSearch(search, from, to, options.style.moons);
+    std::size_t size = 0;
+    MoonEvent event;
+    while (NextEvent(search, event)) {
+        if (capacity - size < MaxInstantBytes) return capacity + 1;  // made again, row by row
+        Row row;
+        WriteEventRow(options.style, event, row);
+        std::memcpy(out + size, row.chars, row.length);
+        size += row.length;
+    }
+    return size;
+}
+
+// Stands in for a chunk that did not fit, writing its rows one by one.
+bool EventsDirect(const void* context, int64_t chunk, const ChunkSink& sink) {
+    const Options& options = *static_cast<const Options*>(context);
+    int64_t from = 0, to = 0;
+    EventChunkRange(options, chunk, from, to);
+    return EventsBetween(*static_cast<Sink*>(sink.sink), options, from, to);
+}
+
+void Events(Sink& sink, const Options& options) {
+    const int64_t chunks = (options.to - options.from) / EventChunkSeconds + 1;
+    if (options.threads <= 1 || chunks < 2) {
+        EventsBetween(sink, options, options.from, options.to);
+        return;
+    }
+    ChunkJob job;
+    job.chunks = chunks;
+    job.capacity = EventChunkBytes;
+    job.make = MakeEvents;
+    job.direct = EventsDirect;
+    job.context = &options;
+    RunChunks(sink, job, options.threads);
 }
 
 int Finish(const ToolContext& context, Sink& sink, int status) {
-    if (std::fflush(context.out) != 0 && !sink.failed) {
-        sink.failed = true;
-        sink.error = errno;
-    }
+    if (std::fflush(context.out) != 0 && !sink.failed) Failed(sink, errno);
     if (!sink.failed) return status;
     // A reader that stops early (head, a pager quit) has had what it wanted: not a failure.
     if (sink.error == EPIPE) return status;

@@ -1,0 +1,173 @@
+// The decimal writer against the C library's "%.*g" and std::to_chars on millions of doubles:
+// every character the same, at every precision the tool offers.
+#include "tools/positions/decimal_text.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Checked {
+    long values = 0;
+    long differing = 0;
+};
+
+std::string Ours(double value, int digits) {
+    char text[DecimalTextCapacity + 8];
+    std::memset(text, '#', sizeof text);
+    char* end = WriteDecimal(text, value, digits);
+    EXPECT_LE(end - text, 24);
+    for (int k = DecimalTextCapacity; k < DecimalTextCapacity + 8; ++k) EXPECT_EQ(text[k], '#') << "past its room";
+    return std::string(text, end);
+}
+
+// Compares one value at one precision with both library formatters; reports the first few
+// differences in full.
+void Check(double value, int digits, Checked& checked) {
+    char printed[64];
+    const int n = std::snprintf(printed, sizeof printed, "%.*g", digits, value);
+    char converted[64];
+    const auto result = std::to_chars(converted, converted + sizeof converted, value, std::chars_format::general,
+                                      digits);
+    const std::string expected(printed, static_cast<std::size_t>(n));
+    const std::string ours = Ours(value, digits);
+    ++checked.values;
+    const bool same = ours == expected && std::string(converted, result.ptr) == expected;
+    if (!same && checked.differing++ < 10) {
+        ADD_FAILURE() << "%." << digits << "g of " << std::hexfloat << value << std::defaultfloat << ": printf '"
+                      << expected << "', to_chars '" << std::string(converted, result.ptr) << "', ours '" << ours
+                      << "'";
+    }
+}
+
+void CheckAllPrecisions(double value, Checked& checked) {
+    for (int digits = 1; digits <= 17; ++digits) Check(value, digits, checked);
+}
+
+double FromBits(uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+TEST(DecimalText, RandomBitPatternsAtEveryPrecision) {
+    std::mt19937_64 random(1501);
+    Checked checked;
+    for (int k = 0; k < 1000000; ++k) {
+        const double value = FromBits(random());
+        if (!std::isfinite(value)) continue;
+        Check(value, k % 17 + 1, checked);
+    }
+    EXPECT_EQ(checked.differing, 0) << "of " << checked.values;
+    EXPECT_GT(checked.values, 990000);
+}
+
+// What the tool writes: offsets and radii of a few hundredths to 30 Jupiter radii, angles to
+// 360 degrees, tiny north offsets near the equator, Julian days of years 0 to 9999 (with 13
+// digits at least), at both signs and with random low bits.
+TEST(DecimalText, RandomValuesOfTheToolsMagnitudes) {
+    std::mt19937_64 random(1502);
+    std::uniform_real_distribution<double> magnitude(-7.5, 7.5);
+    std::uniform_real_distribution<double> julianDay(1721057.5, 5373484.5);
+    Checked checked;
+    for (int k = 0; k < 1000000; ++k) {
+        const double sign = (random() & 1) != 0 ? -1 : 1;
+        double value = sign * std::pow(10.0, magnitude(random));
+        const int digits = k % 17 + 1;
+        Check(value, digits, checked);
+        value = julianDay(random);
+        Check(value, digits > 13 ? digits : 13, checked);
+    }
+    EXPECT_EQ(checked.differing, 0) << "of " << checked.values;
+}
+
+TEST(DecimalText, HalfwayValuesRoundToEven) {
+    Checked checked;
+    // An odd integer times 2^-s ends in the digit 5, s places after the point: cutting it just
+    // before that digit is an exact tie, and every precision around it is checked.
+    std::mt19937_64 random(1503);
+    for (int s = 1; s <= 40; ++s) {
+        for (int k = 0; k < 300; ++k) {
+            const double odd = static_cast<double>((random() >> 44) | 1);
+            CheckAllPrecisions(std::ldexp(odd, -s), checked);
+            CheckAllPrecisions(-std::ldexp(odd, -s), checked);
+        }
+    }
+    // Ties whose rounding carries into a new leading digit (99.5 to two digits is 1e+02), and
+    // integers plus a half at every size up to 2^52.
+    for (int p = 1; p <= 15; ++p) {
+        const double nines = std::pow(10.0, p) - 0.5;
+        CheckAllPrecisions(nines, checked);
+        CheckAllPrecisions(nines / 1024, checked);
+        for (int k = 0; k < 100; ++k) {
+            const double n = std::floor(std::ldexp(static_cast<double>(random() >> 11), -(k % 52))) + 0.5;
+            CheckAllPrecisions(n, checked);
+        }
+    }
+    EXPECT_EQ(checked.differing, 0) << "of " << checked.values;
+}
+
+TEST(DecimalText, PowersOfTenAndTwoAndTheirNeighbours) {
+    Checked checked;
+    for (int e = -40; e <= 40; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 5 * p, 9.5 * p, 9.999999999999999 * p}) {
+            CheckAllPrecisions(v, checked);
+            CheckAllPrecisions(-v, checked);
+        }
+    }
+    // Every binary exponent: the first guess of the decimal exponent is made from it.
+    for (int e = -1074; e <= 1023; ++e) {
+        const double p = std::ldexp(1.0, e);
+        CheckAllPrecisions(p, checked);
+        CheckAllPrecisions(std::nextafter(p, 0.0), checked);
+        CheckAllPrecisions(std::nextafter(2 * p, 0.0), checked);
+    }
+    EXPECT_EQ(checked.differing, 0) << "of " << checked.values;
+}
+
+TEST(DecimalText, ZerosSubnormalsAndTheEnds) {
+    Checked checked;
+    const double edges[] = {0.0,
+                            -0.0,
+                            std::numeric_limits<double>::denorm_min(),
+                            -std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::min(),
+                            std::nextafter(std::numeric_limits<double>::min(), 0.0),
+                            std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::epsilon(),
+                            1e-4,
+                            9.99995e-5,
+                            0.000099999949,
+                            123456.5,
+                            999999.5,
+                            9999995,
+                            1e16,
+                            1e17,
+                            9007199254740993.0,
+                            2451544.5,
+                            359.9999995};
+    for (double v : edges) CheckAllPrecisions(v, checked);
+    std::mt19937_64 random(1504);
+    for (int k = 0; k < 20000; ++k) CheckAllPrecisions(FromBits(random() >> 12 | (random() & 1) << 63), checked);
+    EXPECT_EQ(checked.differing, 0) << "of " << checked.values;
+    EXPECT_EQ(Ours(-0.0, 6), "-0");
+    EXPECT_EQ(Ours(0.0, 17), "0");
+    EXPECT_EQ(Ours(0.125, 2), "0.12");
+    EXPECT_EQ(Ours(0.375, 2), "0.38");
+    EXPECT_EQ(Ours(99.5, 2), "1e+02");
+    EXPECT_EQ(Ours(1.0 / 3, 17), "0.33333333333333331");
+    EXPECT_EQ(Ours(0.0000123456789, 6), "1.23457e-05");
+}
+
+}  // namespace

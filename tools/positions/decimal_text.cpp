@@ -1,0 +1,231 @@
+// The value is m * 2^e2 with a 53-bit integer m. Its P significant digits are the integer part
+// of value * 10^k, for the k that puts the first digit P places before the point, rounded by
+// what remains. For the usual magnitudes (k from 0 to 22) that is one 128-bit product shifted
+// right by -e2, and the bits shifted out are the exact remainder, so halfway cases are seen as
+// such and go to the even neighbour. Values that need more (subnormals, huge or tiny
+// magnitudes, infinities, NaN) go to std::to_chars, which writes the same text by its own means.
+#include "tools/positions/decimal_text.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr uint64_t TenTo(int n) {
+    uint64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+constexpr uint64_t tenTo[20] = {TenTo(0),  TenTo(1),  TenTo(2),  TenTo(3),  TenTo(4),  TenTo(5),  TenTo(6),
+                                TenTo(7),  TenTo(8),  TenTo(9),  TenTo(10), TenTo(11), TenTo(12), TenTo(13),
+                                TenTo(14), TenTo(15), TenTo(16), TenTo(17), TenTo(18), TenTo(19)};
+
+constexpr int LargestScale = 22;  // 10^22 * 2^53 < 2^127: the product fits
+
+Wide WideTenTo(int n) { return n < 20 ? Wide(tenTo[n]) : Wide(tenTo[19]) * tenTo[n - 19]; }
+
+// Pairs of digits "00" to "99".
+constexpr char pairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The eight decimal digits of n (below 10^8) as the bytes of a word, the first digit in the
+// lowest byte (as values 0 to 9): split in two halves, each half in two pairs, each pair in two
+// digits, all lanes at once, with multiplications that divide exactly in these ranges.
+uint64_t EightDigits(uint32_t n) {
+    uint64_t x = (n / 10000) | uint64_t(n % 10000) << 32;
+    uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // each lane / 100
+    x = q | (x - q * 100) << 16;
+    q = ((x * 103) >> 10) & 0x000F000F000F000Full;  // each lane / 10
+    return q | (x - q * 10) << 8;
+}
+
+// Up to 24 characters in three words, the first in the lowest byte of the first word; what
+// the text is made of, kept in registers so that it is stored once, in whole words.
+struct Chars {
+    Wide low;       // characters 0 to 15
+    uint64_t high;  // characters 16 to 23
+};
+
+// The digits of q (count of them, 1 to 17; q below 10^count), as characters.
+Chars DigitsOf(uint64_t q, int count) {
+    constexpr uint64_t zeros = 0x3030303030303030ull;
+    Chars c{};
+    if (count <= 8) {
+        c.low = (EightDigits(static_cast<uint32_t>(q)) >> (8 * (8 - count))) + zeros;
+        c.low |= Wide(zeros) << 64;
+        c.high = zeros;
+        return c;
+    }
+    const uint64_t last = EightDigits(static_cast<uint32_t>(q % 100000000));
+    const uint64_t first = q / 100000000;  // count - 8 digits, at most 9
+    if (count <= 16) {
+        const Wide head = EightDigits(static_cast<uint32_t>(first)) >> (8 * (16 - count));
+        const Wide digits = head | Wide(last) << (8 * (count - 8));
+        c.low = digits + ((Wide(zeros) << 64) | zeros);
+        c.high = zeros;
+        return c;
+    }
+    const uint64_t middle = EightDigits(static_cast<uint32_t>(first % 100000000));
+    const Wide digits = (first / 100000000) | Wide(middle) << 8 | Wide(last) << 72;
+    c.low = digits + ((Wide(zeros) << 64) | zeros);
+    c.high = (last >> 56) + zeros;
+    return c;
+}
+
+// How many of the count digits are left without the trailing zeros (at least one).
+int Kept(uint64_t q, int count) {
+    while (count > 1 && q % 10 == 0) {
+        q /= 10;
+        --count;
+    }
+    return count;
+}
+
+// The characters with '.' put before character at (1 to 16): those from there move up one.
+Chars WithPoint(const Chars& c, int at) {
+    Chars d;
+    if (at == 16) {
+        d.low = c.low;
+        d.high = '.' | c.high << 8;
+        return d;
+    }
+    const Wide below = (Wide(1) << (8 * at)) - 1;
+    d.low = (c.low & below) | Wide('.') << (8 * at) | (at < 15 ? (c.low << 8) & ~(below << 8 | below) : 0);
+    d.high = static_cast<uint64_t>(c.low >> 120) | c.high << 8;
+    return d;
+}
+
+char* Store(char* out, const Chars& c) {
+    std::memcpy(out, &c.low, 16);
+    std::memcpy(out + 16, &c.high, 8);
+    return out;
+}
+
+char* Fallback(char* out, double value, int digits) {
+    return std::to_chars(out, out + DecimalTextCapacity, value, std::chars_format::general, digits).ptr;
+}
+
+// What was cut off below the last digit kept.
+enum Rest { Nothing, BelowHalf, Half, AboveHalf };
+
+Rest RestOf(Wide remainder, Wide half) {
+    if (remainder == 0) return Nothing;
+    if (remainder < half) return BelowHalf;
+    return remainder == half ? Half : AboveHalf;
+}
+
+// The significant digits of the value, not yet rounded: the integer part of m * 2^e2 * 10^k
+// (k below zero divides) and what was cut. False where this path does not reach.
+bool Truncated(uint64_t m, int e2, int k, uint64_t& q, Rest& rest) {
+    if (k >= 0) {
+        if (k > LargestScale) return false;
+        const Wide product = Wide(m) * WideTenTo(k);
+        if (e2 >= 0) {
+            // An integer of at least 16 digits asked for with 16 or 17: nothing is cut.
+            if (e2 > 10) return false;
+            q = static_cast<uint64_t>(product << e2);
+            rest = Nothing;
+            return true;
+        }
+        const int shift = -e2;
+        if (shift >= 128) return false;
+        q = static_cast<uint64_t>(product >> shift);
+        rest = RestOf(product & ((Wide(1) << shift) - 1), Wide(1) << (shift - 1));
+        return true;
+    }
+    // More integer digits than significant ones: the integer part divided by 10^-k.
+    const int cut = -k;
+    if (cut > 19) return false;
+    uint64_t integer = m;
+    bool fraction = false;
+    if (e2 >= 0) {
+        if (e2 > 10) return false;
+        integer = m << e2;
+    } else {
+        if (-e2 > 52) return false;
+        integer = m >> -e2;
+        fraction = (m & ((uint64_t(1) << -e2) - 1)) != 0;
+    }
+    const uint64_t divisor = tenTo[cut];
+    q = integer / divisor;
+    const uint64_t remainder = integer % divisor;
+    rest = RestOf(Wide(remainder) * 2 + fraction, divisor);
+    return true;
+}
+
+}  // namespace
+
+char* WriteTwoDigits(char* out, unsigned value) {
+    std::memcpy(out, pairs + 2 * value, 2);
+    return out + 2;
+}
+
+char* WriteDecimal(char* out, double value, int digits) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int field = static_cast<int>(bits >> 52 & 0x7ff);
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    const bool negative = (bits >> 63) != 0;
+    if (field == 0 && fraction == 0) {
+        if (negative) *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    if (field == 0 || field == 0x7ff || digits < 1 || digits > 17) return Fallback(out, value, digits);
+    const uint64_t m = fraction | uint64_t(1) << 52;
+    const int e2 = field - 1075;
+    // floor(log10(2^(e2 + 52))): the decimal exponent, or one below it.
+    int exponent = ((e2 + 52) * 78913) >> 18;
+    uint64_t q = 0;
+    Rest rest = Nothing;
+    if (!Truncated(m, e2, digits - 1 - exponent, q, rest)) return Fallback(out, value, digits);
+    const uint64_t limit = tenTo[digits];
+    if (q >= limit) {
+        // The exponent was one more: one digit fewer, the cut digit joins the rest.
+        const unsigned cut = static_cast<unsigned>(q % 10);
+        q /= 10;
+        ++exponent;
+        if (cut == 0) {
+            rest = rest == Nothing ? Nothing : BelowHalf;
+        } else {
+            rest = cut < 5 ? BelowHalf : cut > 5 ? AboveHalf : rest == Nothing ? Half : AboveHalf;
+        }
+    }
+    if (q >= limit || q < tenTo[digits - 1]) return Fallback(out, value, digits);
+    q += rest == AboveHalf || (rest == Half && (q & 1) != 0);
+    if (q == limit) {
+        q /= 10;
+        ++exponent;
+    }
+
+    // The digits as characters in registers, the point put in among them there, and the
+    // whole stored at once: cheaper than placing pieces of the exact lengths.
+    const Chars digitText = DigitsOf(q, digits);
+    const int kept = Kept(q, digits);
+    if (negative) *out++ = '-';
+    if (exponent < -4 || exponent >= digits) {
+        Store(out, WithPoint(digitText, 1));
+        out += kept > 1 ? kept + 1 : 1;
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int size = exponent < 0 ? -exponent : exponent;
+        if (size >= 100) *out++ = static_cast<char>('0' + size / 100);
+        std::memcpy(out, pairs + 2 * (size % 100), 2);
+        return out + 2;
+    }
+    if (exponent >= 0) {
+        // The integer digits whole, zeros included; the fraction without its trailing zeros.
+        const int whole = exponent + 1;
+        if (kept <= whole) return Store(out, digitText) + whole;
+        return Store(out, WithPoint(digitText, whole)) + kept + 1;
+    }
+    const int zeros = -exponent - 1;  // 0 to 3
+    std::memcpy(out, "0.000", 5);
+    return Store(out + 2 + zeros, digitText) + kept;
+}
