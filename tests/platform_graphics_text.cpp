@@ -11,6 +11,7 @@
 
 #include "platform/graphics.h"
 #include "support/ink_shapes.h"
+#include "support/title_texts.h"
 
 namespace {
 
@@ -146,18 +147,8 @@ TEST(StrokeFonts, UserScalingMultipliesTheSize) {
 }
 
 TEST(StrokeFonts, TitleScreenLinesEndBeforeTheGrooveAndDoNotOverlap) {
-    const char* lines[] = {
-        "This program simulates the four main satellites of ",
-        "Jupiter, by providing a graphic representation and ",
-        "numeric data on their positions relative to Jupiter. ",
-        "The program also displays both transits and",
-        "occultations of the satellites. It does not, however,",
-        "provide predictions of shadow transits and eclipses",
-        "caused by Jupiter's shadow. The program is also ",
-        "capable of calculating and displaying satellite tracks",
-        "for a specified number of days.",
-        "Press any key...",
-    };
+    std::vector<const char*> lines(std::begin(kTitleDescriptionLines), std::end(kTitleDescriptionLines));
+    lines.push_back("Press any key...");
     for (const char* line : lines) {
         const Ink ink = Draw(kTitleBody, 116, 170, line);
         EXPECT_LT(116 + TextWidth(line), 630) << line;

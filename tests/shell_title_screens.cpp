@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "support/headless_run.h"
 #include "support/letters_on_screen.h"
+#include "support/title_texts.h"
 
 namespace {
 
@@ -126,17 +127,6 @@ TEST(ClosingScreen, StandsUntilEnterOverTheLastPicture) {
 
 // --- reading the screens' texts, letter by letter ----------------------------------------------
 
-const char* const kDescription[] = {
-    "This program simulates the four main satellites of ",
-    "Jupiter, by providing a graphic representation and ",
-    "numeric data on their positions relative to Jupiter. ",
-    "The program also displays both transits and",
-    "occultations of the satellites. It does not, however,",
-    "provide predictions of shadow transits and eclipses",
-    "caused by Jupiter's shadow. The program is also ",
-    "capable of calculating and displaying satellite tracks",
-    "for a specified number of days.",
-};
 
 struct ScreenText {
     const char* screen;
@@ -161,7 +151,7 @@ std::vector<ScreenText> ScreenTexts() {
     texts[0].screen = "title";
     texts[0].region = {10, 165, 629, 300};
     for (int j = 0; j < 9; ++j)
-        for (const Letter& l : LettersOf(kDescription[j], 116, 170 + 11 * j, 11)) texts[0].letters.push_back(l);
+        for (const Letter& l : LettersOf(kTitleDescriptionLines[j], 116, 170 + 11 * j, 11)) texts[0].letters.push_back(l);
     for (const Letter& l : LettersOf("Press any key...", (619 - TextWidth("Press any key...")) / 2, 280, 11))
         texts[0].letters.push_back(l);
     SetTextStyle(kSmallFont, 1);
