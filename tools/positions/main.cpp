@@ -25,7 +25,7 @@ int AvailableCores() {
 int main(int argc, char** argv) {
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    // A reader that went away shows as a failed write, reported like any other.
+    // A reader that went away shows as a failed write (EPIPE), and the run then ends quietly.
     std::signal(SIGPIPE, SIG_IGN);
     const ToolContext context{stdin, stdout, stderr, static_cast<int64_t>(std::time(nullptr)), AvailableCores()};
     return RunPositions(argc, argv, context);

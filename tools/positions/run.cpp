@@ -126,8 +126,7 @@ int PositionsFromInput(Sink& sink, const ToolContext& context, const Options& op
             return Fail(context.err, "line longer than 255 characters, starting", line.substr(0, 40), reader.number);
         }
         if (result == LineResult::HasNul) return Fail(context.err, "a NUL byte in the line", line, reader.number);
-        std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos) continue;
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;  // a blank line
         const InstantReading reading = ReadInstant(line, context.nowSeconds, options.localOffset);
         const int64_t local = reading.seconds + options.style.offsetSeconds;
         const char* fault = reading.fault;
