@@ -7,7 +7,7 @@
 
 #include "ephemeris/civil_days.h"
 #include "ephemeris/precise/precise_theory.h"
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 
 namespace {
 

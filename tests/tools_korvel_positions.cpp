@@ -25,7 +25,7 @@
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/moon_model.h"
 #include "ephemeris/precise/precise_theory.h"
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 #include "tools/positions/row_writer.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/moon_model.h"
 #include "ephemeris/precise/precise_theory.h"
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/local_time.h"
 #include "tests/support/circles_theory.h"
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 
 namespace {
 

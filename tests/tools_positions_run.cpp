@@ -19,7 +19,7 @@
 #include "ephemeris/precise/observer_sky.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "tests/support/circles_theory.h"
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ephemeris/moon_model.h"
 #include "tools/cli/command_line.h"
 #include "tools/positions/decimal_text.h"
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 
 namespace {
 

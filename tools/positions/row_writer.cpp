@@ -11,7 +11,7 @@
 #include "ephemeris/local_time.h"
 #include "ephemeris/moon_model.h"
 #include "tools/positions/decimal_text.h"
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "ephemeris/civil_days.h"
 #include "tools/positions/calendar.h"
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 #include "tools/positions/line_reader.h"
 #include "tools/positions/messages.h"
 #include "tools/positions/ordered_chunks.h"

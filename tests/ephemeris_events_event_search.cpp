@@ -2,7 +2,7 @@
 // by the listing rule in its own words. Over the screen's model, over a small theory of
 // circles with every phenomenon, grazing ones, and moons that go from one hiding straight
 // into the other, and over the precise theory of korvel-positions --precise, in UT and in TT.
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/positions/event_search.h"
+#include "ephemeris/events/event_search.h"
 
 #include <cmath>
 
