@@ -74,6 +74,9 @@ struct MoonTheory {
     // Fills out.km[i] for each moon i whose bit is set, and out.julianDay, at the whole second.
     // Null for a theory that gives no places in space (the model: offsets on the sky only).
     void (*computeVectors)(int64_t seconds, uint8_t moons, MoonVectors& out) = nullptr;
+    // What the theory is made of, in a reader's words, for the outputs that say what their
+    // numbers come from ("the moons' L1.2 series; ...").
+    const char* sources = "";
 };
 
 // The screen's model: Universal Time, transits and occultations on a disk of one equatorial

@@ -113,7 +113,13 @@ khal_ import --batch "$work/paris.ics" || fail "khal cannot import paris.ics"
 [ "$(holding 'From 48.85N 2.35E')" -eq "$(stored)" ] || fail "not every event took the Paris description"
 listed=$(khal_ list 2027-01-02 1d)
 grep -q 'Io crosses Jupiter' <<<"$listed" || fail "khal does not list Io's transit of 2 January 2027: $listed"
-grep -q '03:58-06:16 Io crosses Jupiter' <<<"$listed" || fail "Io's transit is not listed from 03:58 to 06:16 UTC: $listed"
+# The transit's times as the event list gives them, to the minute khal shows.
+io=$("$positions" --events --csv --moon io --from 2027-01-02 --to 2027-01-03)
+start=$(grep -m1 ',transit-start,' <<<"$io" | cut -d, -f2 | cut -c1-5)
+end=$(grep -m1 ',transit-end,' <<<"$io" | cut -d, -f2 | cut -c1-5)
+[ -n "$start" ] && [ -n "$end" ] || fail "the event list has no transit of Io on 2 January 2027: $io"
+grep -q "$start-$end Io crosses Jupiter" <<<"$listed" ||
+  fail "Io's transit is not listed from $start to $end UTC, as the event list has it: $listed"
 
 [ "$failed" -eq 0 ] || exit 1
 echo "calendar import test passed ($(stored) events in khal's scratch calendar)"

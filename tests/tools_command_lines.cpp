@@ -148,10 +148,10 @@ TEST(CommandLines, AllThreeProgramsFollowTheSameConventions) {
         {"--option=value", "korvel-headless", {"--clock=2027-01-02T04:00", "--keys=SPACE", "--state"}, 0,
          {"{\"day\":2,\"month\":1,\"year\":2027,\"hour\":4,"}, {},
          {{"--clock", "2027-01-02T04:00", "--keys", "SPACE", "--state"}}},
-        {"--option=value", "korvel-positions", {"--digits=3", "--from=2027-01-02", "--to=2027-01-02T02:00",
+        {"--option=value", "korvel-positions", {"--model", "--digits=3", "--from=2027-01-02", "--to=2027-01-02T02:00",
          "--step=01:00", "--csv"}, 0, {"date,time,jd,moon,west,north,angle_deg,radius,state",
          "02/01/2027,00:00:00,2461407.5,Io,-4.07,0.0355,316,5.89,clear"}, {},
-         {{"--digits", "3", "--from", "2027-01-02", "--to", "2027-01-02T02:00", "--step", "01:00:00", "--csv"}}},
+         {{"--model", "--digits", "3", "--from", "2027-01-02", "--to", "2027-01-02T02:00", "--step", "01:00:00", "--csv"}}},
         // A bad value: one line naming it; status 2.
         {"a date that does not exist", "korvel", {}, 2, {},
          {"korvel: KORVEL_CLOCK: no such calendar date '31/02/2027 04:00'"}, {}, "KORVEL_CLOCK=31/02/2027 04:00"},

@@ -75,6 +75,13 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
     return run;
 }
 
+// The same with the program's model: what korvel draws, whose numbers these tests know.
+ToolRun RunModel(std::vector<std::string> args, const std::string& input = "",
+                 const std::vector<std::string>& environment = {}) {
+    args.insert(args.begin(), "--model");
+    return RunTool(args, input, environment);
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -109,7 +116,7 @@ TEST(korvel_positions, ModelOutputsAreTheStoredOnes) {
         for (const char* threads : {"1", "3"}) {
             std::vector<std::string> run = args;
             run.insert(run.begin(), {"--threads", threads});
-            const ToolRun got = RunTool(run);
+            const ToolRun got = RunModel(run);
             EXPECT_EQ(got.status, 0) << file << ": " << got.err;
             EXPECT_TRUE(got.out == stored) << file << " on " << threads << " threads: first difference at byte "
                                            << std::mismatch(got.out.begin(), got.out.end(), stored.begin(), stored.end()).first -
@@ -118,6 +125,35 @@ TEST(korvel_positions, ModelOutputsAreTheStoredOnes) {
         ++compared;
     }
     EXPECT_EQ(compared, 10);
+}
+
+// Without --model the numbers are the precise theory's, and --precise, which says so, changes
+// no byte; the model's are others, with no shadows.
+TEST(korvel_positions, ThePreciseTheoryIsTheDefault) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--csv", "2027-01-02T04:00Z"},
+        {"--json", "--from", "2027-01-02", "--to", "2027-01-02T03:00", "--step", "01:00"},
+        {"--events", "--from", "2027-01-02", "--to", "2027-01-03"},
+        {"--ics", "--from", "2027-01-02", "--to", "2027-01-03"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> named = args;
+        named.insert(named.begin(), "--precise");
+        ToolRun plain = RunTool(args), precise = RunTool(named), model = RunModel(args);
+        ASSERT_EQ(plain.status, 0) << args[0] << ": " << plain.err;
+        // A calendar is stamped with the clock of its run.
+        for (ToolRun* run : {&plain, &precise, &model}) {
+            for (std::size_t k; (k = run->out.find("DTSTAMP:")) != std::string::npos;) {
+                run->out.erase(k, run->out.find('\n', k) + 1 - k);
+            }
+        }
+        EXPECT_EQ(plain.out, precise.out) << args[0];
+        EXPECT_NE(plain.out, model.out) << args[0];
+    }
+    const auto header = Lines(RunTool({"--csv", "2027-01-02T04:00Z"}).out);
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(header[0], std::string(csvHeader) + ",shadow_west,shadow_north,shadow");
+    EXPECT_EQ(Lines(RunModel({"--csv", "2027-01-02T04:00Z"}).out)[0], csvHeader);
 }
 
 TEST(korvel_positions, ReproducesTheWorkedExamplesInCsv) {
@@ -130,7 +166,7 @@ TEST(korvel_positions, ReproducesTheWorkedExamplesInCsv) {
         double ref[4];
         if (!(words >> kind) || kind != "moon") continue;
         words >> date >> time >> moon >> ref[2] >> ref[3] >> ref[0] >> ref[1];
-        ToolRun run = RunTool({"--csv", date, time});
+        ToolRun run = RunModel({"--csv", date, time});
         ASSERT_EQ(run.status, 0) << run.err;
         auto lines = Lines(run.out);
         ASSERT_EQ(lines.size(), 5u);
@@ -155,7 +191,7 @@ TEST(korvel_positions, ReproducesTheWorkedExamplesInCsv) {
 TEST(korvel_positions, SeventeenDigitsGiveTheComputedDoublesBack) {
     const char* input = "01/01/2000 00:00:00\n15/06/1995 21:30:00\n31/12/1899 12:00:00\n"
                         "29/02/2000 23:59:59\n01/01/0000 00:00:00\n";
-    ToolRun run = RunTool({"--csv", "--digits", "17", "-"}, input);
+    ToolRun run = RunModel({"--csv", "--digits", "17", "-"}, input);
     ASSERT_EQ(run.status, 0) << run.err;
     auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 1u + 5 * 4);
@@ -236,7 +272,7 @@ TEST(korvel_positions, RangesIncludeBothEndsAndStepTheCalendarExactly) {
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.push_back("--csv");
-        ToolRun run = RunTool(args);
+        ToolRun run = RunModel(args);
         EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
         EXPECT_EQ(InstantsOf(run.out), c.instants) << c.what;
         EXPECT_EQ(Lines(run.out).size(), 1 + 4 * c.instants.size()) << c.what;
@@ -244,7 +280,7 @@ TEST(korvel_positions, RangesIncludeBothEndsAndStepTheCalendarExactly) {
 }
 
 TEST(korvel_positions, BadLineOnStandardInputStopsAfterTheValidRows) {
-    ToolRun run = RunTool({"--csv", "-"},
+    ToolRun run = RunModel({"--csv", "-"},
                       "01/01/2000 00:00:00\n\n02/01/2000\n31/04/2001 00:00:00\n03/01/2000\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(InstantsOf(run.out),
@@ -323,8 +359,9 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
         {"a byte order mark at the start of a line is shown", {"-"}, "\xef\xbb\xbf" "2027-01-02T04:00\n",
          "'\\ufeff2027-01-02T04:00'"},
         // What only the precise theory has, and what it does not hold.
-        {"vectors without --precise", {"--vectors", "2027-01-02"}, "", "--vectors needs --precise", true},
-        {"TT without --precise", {"--tt", "2027-01-02"}, "", "--tt needs --precise", true},
+        {"vectors of the model", {"--model", "--vectors", "2027-01-02"}, "", "--vectors is not for the model", true},
+        {"TT of the model", {"--model", "--tt", "2027-01-02"}, "", "--tt is not for the model", true},
+        {"the model and the precise theory at once", {"--model", "--precise"}, "", "--model excludes --precise", true},
         {"TT and a local clock at once", {"--precise", "--tt", "--utc-offset", "+01:00"}, "", "--tt", true},
         {"vectors of events", {"--precise", "--vectors", "--events"}, "", "--vectors", true},
         {"an instant before the precise theory's span", {"--precise", "1130-04-04T12:15:03Z"}, "",
@@ -344,7 +381,7 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
         {"an offset with --tt on standard input", {"--precise", "--tt", "-"}, "2027-01-02T04:00+01:00\n",
          "line 1: with --tt instants are TT"},
         {"a time in TT without --tt", {"--precise", "2027-01-02T04:00:00 TT"}, "",
-         "a time in TT is read with --precise --tt only"},
+         "a time in TT is read with --tt only"},
         {"a place beyond the pole", {"--place", "95,10"}, "", "latitude lies outside 90S to 90N (-90 to 90 degrees) '95,10'"},
         {"a place without its longitude", {"--place", "52.5"}, "", "'52.5'"},
         {"a place with a stray letter", {"--place", "52.5E,13.4"}, "", "the latitude takes N or S"},
@@ -440,20 +477,20 @@ TEST(korvel_positions, StatesTellTransitOccultationAndClear) {
     for (const Case& c : {Case{true, "transit"}, Case{false, "occulted"}}) {
         std::string date, time;
         ASSERT_TRUE(FindIoOnDisk(c.nearSide, date, time)) << c.state;
-        ToolRun run = RunTool({"--csv", date, time});
+        ToolRun run = RunModel({"--csv", date, time});
         ASSERT_EQ(run.status, 0) << run.err;
         auto lines = Lines(run.out);
         ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(Fields(lines[1]).back(), c.state) << date << " " << time;
-        ToolRun table = RunTool({date, time});
+        ToolRun table = RunModel({date, time});
         EXPECT_NE(table.out.find(c.state), std::string::npos) << table.out;
     }
-    ToolRun clear = RunTool({"--csv", "01/01/2000"});
+    ToolRun clear = RunModel({"--csv", "01/01/2000"});
     for (std::size_t k = 1; k < 5; ++k) EXPECT_EQ(Fields(Lines(clear.out)[k]).back(), "clear");
 }
 
 TEST(korvel_positions, TableNamesTheSidesInWordsAPersonReads) {
-    ToolRun run = RunTool({"01/01/2000"});
+    ToolRun run = RunModel({"01/01/2000"});
     ASSERT_EQ(run.status, 0) << run.err;
     auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -489,7 +526,7 @@ std::vector<std::size_t> WordEnds(const std::string& line) {
 
 TEST(korvel_positions, TableTitlesStandOverTheirColumnsAtAnyDigits) {
     for (const char* digits : {"1", "3", "6", "17"}) {
-        ToolRun run = RunTool({"--digits", digits, "01/01/2000"});
+        ToolRun run = RunModel({"--digits", digits, "01/01/2000"});
         ASSERT_EQ(run.status, 0) << run.err;
         auto lines = Lines(run.out);
         ASSERT_EQ(lines.size(), 5u);
@@ -538,7 +575,7 @@ TEST(korvel_positions, HelpNamesWhatThePreciseTheoryAdds) {
 }
 
 TEST(korvel_positions, NowPrintsOneInstant) {
-    ToolRun run = RunTool({"--csv"});
+    ToolRun run = RunModel({"--csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(InstantsOf(run.out).size(), 1u);
 }
@@ -550,21 +587,21 @@ TEST(korvel_positions, EveryFormOfAnInstantGivesTheSameRows) {
         {"2027-01-01T23:00-05:00"}, {"--utc-offset", "+01:00", "--utc-offset", "+00:00", "02/01/2027 04:00"},
         {"02/01/2027" + std::string(600, ' '), "04:00"},  // joined whole, however long
     };
-    const std::string expected = RunTool({"--csv", "02/01/2027 04:00:00"}).out;
+    const std::string expected = RunModel({"--csv", "02/01/2027 04:00:00"}).out;
     ASSERT_NE(expected.find("02/01/2027,04:00:00,2461407.666667,Io,"), std::string::npos) << expected;
     for (const auto& form : forms) {
         std::vector<std::string> args = {"--csv"};
         args.insert(args.end(), form.begin(), form.end());
-        ToolRun run = RunTool(args);
+        ToolRun run = RunModel(args);
         EXPECT_EQ(run.status, 0) << form[0] << ": " << run.err;
         std::string out = run.out;
         // A shown offset of +00:00 follows each time; the rows are the same otherwise.
         for (std::size_t at; (at = out.find("+00:00")) != std::string::npos;) out.erase(at, 6);
         EXPECT_EQ(out, expected) << form[0];
     }
-    ToolRun dated = RunTool({"--csv", "2027-01-02"});
+    ToolRun dated = RunModel({"--csv", "2027-01-02"});
     EXPECT_EQ(InstantsOf(dated.out), std::vector<std::string>{"02/01/2027 00:00:00"});
-    ToolRun now = RunTool({"--csv", "now"});
+    ToolRun now = RunModel({"--csv", "now"});
     EXPECT_EQ(now.status, 0);
     EXPECT_EQ(InstantsOf(now.out).size(), 1u);
 }
@@ -577,24 +614,24 @@ TEST(korvel_positions, IsoAndLocalTimesAreWrittenAsAsked) {
     };
     const std::string at = "2027-01-02T04:00:00Z";  // UT whatever the offset
     const Case cases[] = {
-        {"CSV in ISO", {"--csv", "--iso", at},
+        {"CSV in ISO", {"--model", "--csv", "--iso", at},
          {"instant,jd,moon,west,north,angle_deg,radius,state", "2027-01-02T04:00:00Z,2461407.666667,Io,"}},
-        {"CSV at an offset", {"--csv", "--utc-offset", "+05:30", at},
+        {"CSV at an offset", {"--model", "--csv", "--utc-offset", "+05:30", at},
          {"date,time,jd,moon,", "02/01/2027,09:30:00+05:30,2461407.666667,Io,"}},
-        {"CSV in ISO at an offset west", {"--csv", "--iso", "--utc-offset=-03:00", at},
+        {"CSV in ISO at an offset west", {"--model", "--csv", "--iso", "--utc-offset=-03:00", at},
          {"instant,jd,", "2027-01-02T01:00:00-03:00,2461407.666667,Io,"}},
-        {"typed instants are local at the offset", {"--csv", "--utc-offset", "+02:00", "02/01/2027 06:00"},
+        {"typed instants are local at the offset", {"--model", "--csv", "--utc-offset", "+02:00", "02/01/2027 06:00"},
          {"date,time,", "02/01/2027,06:00:00+02:00,2461407.666667,Io,"}},
-        {"JSON in ISO", {"--json", "--iso", at}, {"{\"instant\":\"2027-01-02T04:00:00Z\",\"jd\":2461407.666667,"}},
-        {"JSON at an offset", {"--json", "--utc-offset", "-01:00", at},
+        {"JSON in ISO", {"--model", "--json", "--iso", at}, {"{\"instant\":\"2027-01-02T04:00:00Z\",\"jd\":2461407.666667,"}},
+        {"JSON at an offset", {"--model", "--json", "--utc-offset", "-01:00", at},
          {"{\"date\":\"02/01/2027\",\"time\":\"03:00:00-01:00\",\"jd\":"}},
-        {"the table's zone in its title", {"--utc-offset", "+02:00", at},
+        {"the table's zone in its title", {"--model", "--utc-offset", "+02:00", at},
          {"Date (UT+02:00)  Time     Moon  ", "02/01/2027       06:00:00 Io    "}},
-        {"the table in ISO", {"--iso", at}, {"Instant              Moon  ", "2027-01-02T04:00:00Z Io    "}},
-        {"a year below 1000 keeps four digits", {"--csv", "--iso", "05/03/0999 07:04:09"},
+        {"the table in ISO", {"--model", "--iso", at}, {"Instant              Moon  ", "2027-01-02T04:00:00Z Io    "}},
+        {"a year below 1000 keeps four digits", {"--model", "--csv", "--iso", "05/03/0999 07:04:09"},
          {"instant,", "0999-03-05T07:04:09Z,"}},
         // Terrestrial Time says so in every instant written: never a Z, which would be UT.
-        {"CSV in TT", {"--precise", "--tt", "--csv", "2027-01-02T04:00"},
+        {"CSV in TT, the precise theory's without --precise", {"--tt", "--csv", "2027-01-02T04:00"},
          {"date,time,jd,moon,west,north,angle_deg,radius,state,shadow_west,shadow_north,shadow",
           "02/01/2027,04:00:00 TT,2461407.666667,Io,"}},
         {"CSV in ISO in TT, the instant typed as written", {"--precise", "--tt", "--csv", "--iso", "2027-01-02T04:00:00 TT"},
@@ -603,21 +640,21 @@ TEST(korvel_positions, IsoAndLocalTimesAreWrittenAsAsked) {
          {"{\"date\":\"02/01/2027\",\"time\":\"04:00:00 TT\",\"jd\":2461407.666667,"}},
         {"JSON in ISO in TT", {"--precise", "--tt", "--json", "--iso", "2027-01-02T04:00"},
          {"{\"instant\":\"2027-01-02T04:00:00 TT\",\"jd\":2461407.666667,"}},
-        {"the table's title in TT", {"--precise", "--tt", "2027-01-02T04:00"},
-         {"Date (TT)  Time     Moon  ", "02/01/2027 04:00:00 Io    "}},
+        {"the table's title in TT, under the line that names the theory", {"--precise", "--tt", "2027-01-02T04:00"},
+         {"Computed with the precise theory: ", "Date (TT)  Time     Moon  ", "02/01/2027 04:00:00 Io    "}},
         {"the table in ISO in TT", {"--precise", "--tt", "--iso", "2027-01-02T04:00"},
-         {"Instant                Moon  ", "2027-01-02T04:00:00 TT Io    "}},
+         {"Computed with the precise theory: ", "Instant                Moon  ", "2027-01-02T04:00:00 TT Io    "}},
         {"events in TT", {"--precise", "--tt", "--events", "--csv", "--iso", "--from", "2026-01-01T15:00"},
          {"instant,jd,moon,event,west,north", "2026-01-01T15:46:43 TT,"}},
-        {"vectors in CSV", {"--precise", "--vectors", "--csv", "2027-01-02T04:00Z"},
+        {"vectors in CSV", {"--vectors", "--csv", "2027-01-02T04:00Z"},
          {"date,time,jd,moon,x_km,y_km,z_km", "02/01/2027,04:00:00,2461407.666667,Io,331810,-234416,-106620"}},
         {"vectors in ISO", {"--precise", "--vectors", "--csv", "--iso", "2027-01-02T04:00Z"},
          {"instant,jd,moon,x_km,y_km,z_km", "2027-01-02T04:00:00Z,2461407.666667,Io,"}},
         {"vectors in JSON at an offset", {"--precise", "--vectors", "--json", "--utc-offset", "+01:00", "2027-01-02T04:00Z"},
-         {"{\"date\":\"02/01/2027\",\"time\":\"05:00:00+01:00\",\"jd\":2461407.666667,\"moons\":[{\"moon\":\"Io\","
+         {"{\"date\":\"02/01/2027\",\"time\":\"05:00:00+01:00\",\"jd\":2461407.666667,\"theory\":\"precise\",\"moons\":[{\"moon\":\"Io\","
           "\"x_km\":331810,\"y_km\":-234416,\"z_km\":-106620},{\"moon\":\"Europa\",\"x_km\":"}},
         {"vectors in a table", {"--precise", "--vectors", "2027-01-02T04:00Z"},
-         {"Date (UT)  Time     Moon              X (km)         Y (km)         Z (km)",
+         {"Computed with the precise theory: ", "Date (UT)  Time     Moon              X (km)         Y (km)         Z (km)",
           "02/01/2027 04:00:00 Io            331809.826    -234415.609    -106620.141"}},
     };
     for (const Case& c : cases) {
@@ -654,7 +691,7 @@ TEST(korvel_positions, EventsAtAnOffsetStayWithinTheYearsTheyCanBeWrittenIn) {
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), "--events");
-        const ToolRun run = RunTool(args);
+        const ToolRun run = RunModel(args);
         ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
         std::size_t rows = 0;
         for (const std::string& line : Lines(run.out)) {
@@ -668,7 +705,7 @@ TEST(korvel_positions, EventsAtAnOffsetStayWithinTheYearsTheyCanBeWrittenIn) {
         EXPECT_EQ(rows > 0, c.rows) << c.what << ": " << run.out;
     }
     // The end typed one second later is refused, as it always was.
-    const ToolRun beyond = RunTool({"--events", "--from", "9999-12-30T00:00Z", "--to", "9999-12-31T12:00:00Z",
+    const ToolRun beyond = RunModel({"--events", "--from", "9999-12-30T00:00Z", "--to", "9999-12-31T12:00:00Z",
                                     "--utc-offset", "+12:00"});
     EXPECT_EQ(beyond.status, 2);
     EXPECT_NE(beyond.err.find("--to: outside the years 0000 to 9999 at the --utc-offset"), std::string::npos) << beyond.err;
@@ -682,8 +719,8 @@ TEST(korvel_positions, MoonKeepsOnlyTheMoonsNamed) {
     EXPECT_EQ(Fields(lines[2])[3], "Callisto");
     ToolRun table = RunTool({"--moon", "Europa", "01/01/2000"});
     auto rows = Lines(table.out);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].rfind("01/01/2000 00:00:00 Europa", 0), 0u) << rows[1];
+    ASSERT_EQ(rows.size(), 3u);  // the theory's line, the titles, Europa
+    EXPECT_EQ(rows[2].rfind("01/01/2000 00:00:00 Europa", 0), 0u) << rows[2];
     ToolRun json = RunTool({"--json", "--moon", "ganymede", "01/01/2000"});
     EXPECT_NE(json.out.find("\"moons\":[{\"moon\":\"Ganymede\""), std::string::npos) << json.out;
     EXPECT_EQ(json.out.find("Io"), std::string::npos);
@@ -726,10 +763,10 @@ TEST(korvel_positions, EventListAgreesWithATableAtOneSecondSteps) {
     const std::vector<std::string> range = {"--from", "02/01/2027 03:58:00", "--to", "02/01/2027 15:44:00"};
     std::vector<std::string> args = {"--csv", "--digits", "17", "--step", "00:00:01"};
     args.insert(args.end(), range.begin(), range.end());
-    std::vector<std::string> fromTable = EventsOfTable(RunTool(args).out);
+    std::vector<std::string> fromTable = EventsOfTable(RunModel(args).out);
     // The table cannot tell an event at its first or last second: leave those to the list.
     args = {"--events", "--csv", "--from", "02/01/2027 03:58:01", "--to", "02/01/2027 15:43:59"};
-    ToolRun listed = RunTool(args);
+    ToolRun listed = RunModel(args);
     ASSERT_EQ(listed.status, 0) << listed.err;
     std::vector<std::string> fromList;
     for (const std::string& line : Lines(listed.out)) {
@@ -763,7 +800,7 @@ TEST(korvel_positions, EventsOverTheirDefaultRangesAndFormats) {
          "\"event\":\"transit-start\",\"west\":-0.998813,\"north\":0.0485333}"},
     };
     for (const Case& c : cases) {
-        ToolRun run = RunTool(c.args);
+        ToolRun run = RunModel(c.args);
         ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
         auto lines = Lines(run.out);
         ASSERT_GT(lines.size(), 10u) << c.what;
@@ -774,13 +811,13 @@ TEST(korvel_positions, EventsOverTheirDefaultRangesAndFormats) {
         EXPECT_EQ(lines[first], c.firstStart) << c.what;
     }
     // 48 hours: the last event of the default range falls on the 3rd, none on the 4th after 00:00.
-    auto csv = Lines(RunTool({"--events", "--csv", "--from", "2027-01-02"}).out);
+    auto csv = Lines(RunModel({"--events", "--csv", "--from", "2027-01-02"}).out);
     EXPECT_EQ(Fields(csv.back())[0], "03/01/2027");
-    auto more = Lines(RunTool({"--events", "--csv", "--from", "2027-01-02", "--to", "2027-01-05"}).out);
+    auto more = Lines(RunModel({"--events", "--csv", "--from", "2027-01-02", "--to", "2027-01-05"}).out);
     EXPECT_GT(more.size(), csv.size() + 3);
     // Without a range: the next 48 hours from now, every event within them.
     const int64_t before = std::time(nullptr);
-    ToolRun now = RunTool({"--events", "--json", "--iso"});
+    ToolRun now = RunModel({"--events", "--json", "--iso"});
     const int64_t after = std::time(nullptr);
     ASSERT_EQ(now.status, 0) << now.err;
     int ioElongations = 0;
@@ -839,7 +876,8 @@ TEST(korvel_positions, ClosedPipeEndsQuietly) {
     for (const char* args : {"--csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
                              "--csv --threads 1 --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
                              "--json --threads 5 --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
-                             "--events --threads 3 --from 2000-01-01 --to 2900-01-01"}) {
+                             "--model --events --threads 3 --from 2000-01-01 --to 2900-01-01",
+                             "--events --threads 3 --from 1900-01-01 --to 2700-01-01"}) {
         const std::string command = "bash -c " + Quote(Quote(KORVEL_POSITIONS_PATH) + " " + args + " 2>" + base +
                                                        "/err | head -c 1000 >/dev/null; exit ${PIPESTATUS[0]}");
         const int raw = std::system(command.c_str());
@@ -855,23 +893,24 @@ TEST(korvel_positions, ClosedPipeEndsQuietly) {
 // chunks of days.
 TEST(korvel_positions, ThreadsWriteTheSameBytesAsOne) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--from", "2000-01-01", "--to", "2000-01-02T01:35", "--step", "00:01:00"},  // 1536 = 3 x 512
-        {"--from", "2000-01-01", "--to", "2000-01-02T01:36", "--step", "00:01:00"},  // and one more
-        {"--csv", "--digits", "17", "--from", "1583-10-01", "--to", "1583-11-09", "--step", "00:07:13"},
-        {"--json", "--from", "0000-01-01", "--to", "0000-02-01", "--step", "00:11:00"},
-        {"--csv", "--iso", "--utc-offset", "-09:30", "--from", "9999-11-01", "--to", "9999-12-31T14:29",
+        {"--model", "--from", "2000-01-01", "--to", "2000-01-02T01:35", "--step", "00:01:00"},  // 1536 = 3 x 512
+        {"--model", "--from", "2000-01-01", "--to", "2000-01-02T01:36", "--step", "00:01:00"},  // and one more
+        {"--model", "--csv", "--digits", "17", "--from", "1583-10-01", "--to", "1583-11-09", "--step", "00:07:13"},
+        {"--model", "--json", "--from", "0000-01-01", "--to", "0000-02-01", "--step", "00:11:00"},
+        {"--model", "--csv", "--iso", "--utc-offset", "-09:30", "--from", "9999-11-01", "--to", "9999-12-31T14:29",
          "--step", "00:10:01"},
-        {"--json", "--iso", "--digits", "3", "--from", "2027-01-01", "--to", "2027-02-11", "--step", "00:09:00"},
+        {"--model", "--json", "--iso", "--digits", "3", "--from", "2027-01-01", "--to", "2027-02-11", "--step", "00:09:00"},
         {"--utc-offset", "+05:45", "--moon", "callisto", "--moon", "IO", "--from", "1900-02-20", "--to",
          "1900-03-20", "--step", "00:05:00"},
-        {"--moon", "europa", "--digits", "1", "--from", "2000-01-01", "--to", "2000-01-01T00:10", "--step",
+        {"--model", "--moon", "europa", "--digits", "1", "--from", "2000-01-01", "--to", "2000-01-01T00:10", "--step",
          "00:00:01"},
-        {"--events", "--from", "2027-01-01", "--to", "2027-06-01T12:34:56"},
-        {"--events", "--csv", "--digits", "17", "--from", "1999-12-25", "--to", "2000-03-01"},
-        {"--events", "--json", "--iso", "--utc-offset", "+02:00", "--moon", "ganymede", "--from", "2100-01-01",
+        {"--model", "--events", "--from", "2027-01-01", "--to", "2027-06-01T12:34:56"},
+        {"--model", "--events", "--csv", "--digits", "17", "--from", "1999-12-25", "--to", "2000-03-01"},
+        {"--model", "--events", "--json", "--iso", "--utc-offset", "+02:00", "--moon", "ganymede", "--from", "2100-01-01",
          "--to", "2101-01-01"},
-        // The precise theory: 680 instants to a chunk, every format, vectors, TT.
-        {"--precise", "--from", "2026-01-01", "--to", "2026-01-01T11:19", "--step", "00:01:00"},  // 680
+        // The precise theory, the default (--precise says so and changes nothing): 680 instants to
+        // a chunk, every format, vectors, TT.
+        {"--from", "2026-01-01", "--to", "2026-01-01T11:19", "--step", "00:01:00"},  // 680
         {"--precise", "--csv", "--digits", "17", "--from", "2026-01-01", "--to", "2026-01-01T11:20", "--step", "00:01:00"},
         {"--precise", "--json", "--iso", "--utc-offset", "-09:30", "--moon", "io", "--from", "2026-01-01", "--to",
          "2026-01-03", "--step", "00:02:13"},
@@ -898,7 +937,7 @@ TEST(korvel_positions, ThreadsWriteTheSameBytesAsOne) {
         }
     }
     // The range that ends just after three chunks has every instant, once, in order.
-    const ToolRun csv = RunTool({"--csv", "--threads", "4", "--from", "2000-01-01", "--to", "2000-01-02T01:36",
+    const ToolRun csv = RunTool({"--model", "--csv", "--threads", "4", "--from", "2000-01-01", "--to", "2000-01-02T01:36",
                                  "--step", "00:01:00"});
     const auto instants = InstantsOf(csv.out);
     ASSERT_EQ(instants.size(), 1537u);
@@ -968,7 +1007,7 @@ TEST(korvel_positions, RowsAreTheLibraryFormattingOverALargeRange) {
             std::vector<std::string> args = {"--from", "1800-01-01", "--to", "2190-10-18T16:30:51", "--step", "171:17:29",
                                              "--digits", std::to_string(digits)};
             if (format != "--table") args.push_back(format);
-            const ToolRun run = RunTool(args);
+            const ToolRun run = RunModel(args);
             ASSERT_EQ(run.status, 0) << run.err;
             std::string expected;
             if (format == "--csv") expected = std::string(csvHeader) + "\n";
@@ -1059,7 +1098,8 @@ TEST(korvel_positions, StandardInputThatStaysOpenIsAnsweredLineByLine) {
     const Case cases[] = {
         {"CSV", {"--csv", "-"}, 1, 4, "02/01/2027,04:00:00,"},
         {"JSON", {"--json", "-"}, 0, 1, "{\"date\":\"02/01/2027\",\"time\":\"04:00:00\""},
-        {"the table, at an offset", {"--utc-offset", "+01:00", "-"}, 1, 4, "02/01/2027       05:00:00 Io"},
+        {"the table, at an offset, under the line that names the theory", {"--utc-offset", "+01:00", "-"}, 2, 4,
+         "02/01/2027       05:00:00 Io"},
     };
     for (const Case& c : cases) {
         CoProcess tool = StartCoProcess(c.args);
@@ -1253,14 +1293,14 @@ TEST(korvel_positions, StandardInputLinesHoldExactly255Characters) {
         {"a long line is not taken for two", padded(400) + "02/01/2000\n", 2},
     };
     for (const Case& c : cases) {
-        ToolRun run = RunTool({"--csv", "-"}, "03/01/2000\n" + c.input);
+        ToolRun run = RunModel({"--csv", "-"}, "03/01/2000\n" + c.input);
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
         EXPECT_EQ(InstantsOf(run.out).size(), c.status == 0 ? 2u : 1u) << c.what;
         if (c.status != 0) {
             EXPECT_NE(run.err.find("line 2: line longer than 255 characters"), std::string::npos) << run.err;
         }
     }
-    EXPECT_NE(RunTool({"--help"}).out.find("255 characters"), std::string::npos);
+    EXPECT_NE(RunModel({"--help"}).out.find("255 characters"), std::string::npos);
 }
 
 // Where a night has no ordinary night, one line says so on standard error, standard output
@@ -1344,7 +1384,7 @@ TEST(korvel_positions, LocalTimeIsTheSystemsZone) {
          "outside the years 0000 to 9999 in local time"},
     };
     for (const Case& c : cases) {
-        const ToolRun run = RunTool(c.args, c.input, {std::string("TZ=") + c.tz});
+        const ToolRun run = RunModel(c.args, c.input, {std::string("TZ=") + c.tz});
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
         const std::string& where = c.status == 0 ? run.out : run.err;
         EXPECT_NE(where.find(c.expected), std::string::npos) << c.what << ":\n" << where;
@@ -1353,7 +1393,7 @@ TEST(korvel_positions, LocalTimeIsTheSystemsZone) {
         }
     }
     // The offset follows daylight saving time through a range.
-    const ToolRun spring = RunTool({"--local", "--csv", "--moon", "io", "--from", "2027-03-28T00:00+01:00", "--to",
+    const ToolRun spring = RunModel({"--local", "--csv", "--moon", "io", "--from", "2027-03-28T00:00+01:00", "--to",
                                     "2027-03-28T04:00+02:00", "--step", "01:00"},
                                    "", {"TZ=Europe/Berlin"});
     std::vector<std::string> times;

@@ -230,6 +230,15 @@ TEST(Calendar, EitherTheoryGivesTheSamePhenomenonTheSameUid) {
     std::set<std::string> uids;
     for (const Properties& e : b) EXPECT_TRUE(uids.insert(e.at("UID")).second) << "twice: " << e.at("UID");
     EXPECT_GT(b.size(), a.size()) << "the precise theory adds the shadows and the eclipses";
+    // Each calendar says in its description which theory its times are from.
+    const auto describes = [](const Options& options, const char* words) {
+        std::string head = CalendarHead(options);
+        for (std::size_t k; (k = head.find("\r\n ")) != std::string::npos;) head.erase(k, 3);
+        return head.find("\r\nX-WR-CALDESC:Jupiter's moons\\, computed by korvel-positions with " + std::string(words)) !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(describes(model.options, "the program's model")) << CalendarHead(model.options);
+    EXPECT_TRUE(describes(precise.options, "the precise theory: the moons' L1.2 series")) << CalendarHead(precise.options);
 }
 
 // What the event list lists (with a place, and with --visible) is in the calendar: each start

@@ -205,7 +205,8 @@ TEST(PositionsRun, TheClockIsHeldToThePreciseTheorysSpan) {
         {"now on standard input", {"--precise", "-"}, "2027-01-02\nnow\n", 2, "standard input line 2: outside"},
         {"the events of the next 48 hours", {"--precise", "--events"}, "", 2, "the computer's clock"},
         {"events from a typed instant", {"--precise", "--events", "--from", "2027-01-02"}, "", 0, ""},
-        {"the model holds it", {"--events"}, "", 0, ""},
+        {"without --precise too, the default", {"--events"}, "", 2, "the computer's clock"},
+        {"the model holds it", {"--model", "--events"}, "", 0, ""},
     };
     for (const Case& c : cases) {
         const Result r = RunInProcess(c.args, 1, nullptr, nullptr, c.input, beyond);
@@ -338,8 +339,12 @@ TEST(PositionsRun, TheTablesAltitudesStandUnderTheirTitles) {
             }
             const Result run = RunOn(*theory, args);
             ASSERT_EQ(run.status, 0) << run.err;
-            const auto lines = SplitLines(run.out);
+            auto lines = SplitLines(run.out);
             ASSERT_GT(lines.size(), 3u);
+            // The precise theory's table says so on its first line; the model's is as it was.
+            const bool named = lines[0].rfind("Computed with the precise theory: ", 0) == 0;
+            EXPECT_EQ(named, theory != &ModelTheory()) << lines[0];
+            if (named) lines.erase(lines.begin());
             const auto titles = WordEnds(lines[0]);
             EXPECT_EQ(lines[0].substr(lines[0].size() - 24), "Jupiter alt      Sun alt") << lines[0];
             for (std::size_t k = 1; k < lines.size(); ++k) {

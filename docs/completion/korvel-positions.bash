@@ -32,7 +32,7 @@ _korvel_positions()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-h --help -V --version --from --to --step --events --moon
-            --csv --json --iso --utc-offset --precise --vectors --tt --digits --place --visible
+            --csv --json --iso --utc-offset --model --precise --vectors --tt --digits --place --visible
             --jupiter-above --sun-below --night --local --ics --threads -' -- "$cur"))
         return
     fi

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr const char* Sources = "the moons' L1.2 series, Jupiter and the Earth from ERFA";
+
 // The series run up to an hour before the instant (Jupiter's light time, at most 53 minutes).
 constexpr int64_t LightTimeRoom = 3600;
 constexpr uint8_t AllPhenomena = PhenomenonBit(Phenomenon::Transit) | PhenomenonBit(Phenomenon::Occultation) |
@@ -72,8 +74,9 @@ int64_t UtWithin(int64_t ttBound, bool first) {
 
 const MoonTheory& PreciseTheory(TimeScale scale) {
     static const MoonTheory ut{"precise", AllPhenomena, UtWithin(FirstTtSecond(), true),
-                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt};
-    static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, nullptr, VectorsTt};
+                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources};
+    static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, nullptr, VectorsTt,
+                               Sources};
     return scale == TimeScale::UT ? ut : tt;
 }
 

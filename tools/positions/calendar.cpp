@@ -291,12 +291,16 @@ std::string FoldedLine(std::string_view line) {
     return out;
 }
 
-std::string CalendarHead() {
+std::string CalendarHead(const Options& options) {
     const std::string version = VersionText("korvel-positions");
     const std::string first = version.substr(0, version.find('\n'));
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + FoldedLine("PRODID:-//KORVEL//korvel-positions " +
-                                                              first.substr(first.rfind(' ') + 1) + "//EN") +
-           "CALSCALE:GREGORIAN\r\n";
+    const std::string theory = options.theory == &ModelTheory()
+                                   ? std::string("the program's model (the numbers korvel draws)")
+                                   : std::string("the ") + options.theory->name + " theory: " + options.theory->sources;
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
+           FoldedLine("PRODID:-//KORVEL//korvel-positions " + first.substr(first.rfind(' ') + 1) + "//EN") +
+           "CALSCALE:GREGORIAN\r\n" +
+           FoldedLine("X-WR-CALDESC:" + EscapedText("Jupiter's moons, computed by korvel-positions with " + theory));
 }
 
 std::string CalendarTail() { return "END:VCALENDAR\r\n"; }

@@ -20,8 +20,9 @@
 
 #include "tools/positions/command_line.h"
 
-// The lines before the first event, and the one after the last.
-std::string CalendarHead();
+// The lines before the first event (the calendar's description names the theory), and the one
+// after the last.
+std::string CalendarHead(const Options& options);
 std::string CalendarTail();
 
 // The calendar's events whose first listed end lies at seconds from..to (both included, within

@@ -31,11 +31,13 @@ const char description[] =
     "With --place, every row also gives how high Jupiter and the Sun stand there, and --visible\n"
     "keeps the events an observer there can watch; --ics puts them into a calendar.\n"
     "\n"
-    "With --precise the numbers come from a precise theory of the moons instead of the program's\n"
-    "model (the one korvel draws), for the years 1130 to 2762: times good to the minute and\n"
-    "better where the model's are minutes off, each moon's shadow and where it falls, and the\n"
-    "state eclipsed (in Jupiter's shadow). Its transit is of the disk's sunlit part, as almanacs\n"
-    "count one.\n"
+    "The numbers come from a precise theory of the moons, for the years 1130 to 2762: the sky's\n"
+    "own times, good to the minute and better, each moon's shadow and where it falls, and the\n"
+    "state eclipsed (in Jupiter's shadow). Its transit is of the disk's sunlit part, as\n"
+    "almanacs count one.\n"
+    "With --model they come from the program's model instead, the one korvel draws: the same\n"
+    "numbers as its screens, for the years 0000 to 9999, with times a few minutes off and no\n"
+    "shadows.\n"
     "\n"
     "All instants are Universal Time (UT) unless --utc-offset or --local says otherwise:\n"
     "without one the computer's clock is read in UTC, and typed instants are taken as UT.\n"
@@ -78,8 +80,10 @@ const char footer[] =
     "  Tonight's events, 18:00 to 06:00 by the clocks of Central Europe (UT+01:00):\n"
     "    korvel-positions --events --utc-offset +01:00 \\\n"
     "        --from \"$(date +%F) 18:00\" --to \"$(date -d tomorrow +%F) 06:00\"\n"
-    "  The shadows crossing the disk in the next 48 hours, by the precise theory:\n"
-    "    korvel-positions --precise --events | grep shadow\n"
+    "  The shadows crossing the disk in the next 48 hours:\n"
+    "    korvel-positions --events | grep shadow\n"
+    "  The events of the next 48 hours as korvel's screens show them:\n"
+    "    korvel-positions --model --events\n"
     "  January 2027 every six hours, as CSV:\n"
     "    korvel-positions --csv --from 2027-01-01 --to 2027-01-31T18:00 --step 06:00 >jan.csv\n"
     "  Instants piped in, each answered at once as a line of JSON:\n"
@@ -91,7 +95,7 @@ const ProgramTexts texts{"korvel-positions", usage, description, footer};
 // known, wherever --utc-offset stood.
 struct Collected {
     bool csv = false, json = false, iso = false, ics = false;
-    bool precise = false, vectors = false, tt = false;
+    bool precise = false, model = false, vectors = false, tt = false;
     int digits = 6;
     int threads = 0;  // 0: as many as there are cores
     std::vector<int> moons;
@@ -204,8 +208,8 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
         "--events", options.events,
         "the event list: transit-start, transit-end,\noccultation-start, occultation-end,\n"
         "elongation-east, elongation-west, at the first\nwhole second each holds, with the offsets then;\n"
-        "with --precise also shadow-start, shadow-end,\neclipse-start, eclipse-end (a shadow's offsets\n"
-        "are the shadow's), and only what can be seen:\nno disappearance of a moon already hidden\n"
+        "shadow-start, shadow-end, eclipse-start,\neclipse-end (a shadow's offsets are the shadow's;\n"
+        "the model has no shadows), and only what can be\nseen: no disappearance of a moon already hidden\n"
         "(occulted or eclipsed), no reappearance of one\nstill hidden");
     app.add_option("--moon", c.moons, "only this moon (Io, Europa, Ganymede, Callisto;\nany case); repeat it for more than one")
         ->option_text("NAME")->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -222,16 +226,21 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
                    "typed instants without a zone are local time at\nthat offset (or -HH:MM), and times are written in\n"
                    "it with the offset shown")
         ->option_text("+HH:MM")->transform(CLI::Validator(ReadOffset, ""));
+    CLI::Option* model = app.add_flag(
+        "--model", c.model,
+        "the program's model instead of the precise theory:\nthe numbers korvel draws, for the years 0000 to\n"
+        "9999, with times a few minutes off and no shadows\nor eclipses");
     app.add_flag("--precise", c.precise,
-                 "the precise theory instead of the program's\nmodel: the sky's own times, to the minute and\n"
+                 "the precise theory, as without --model (the\ndefault): the sky's own times, to the minute and\n"
                  "better, for the years 1130 to 2762, with each\nmoon's shadow (where it falls, on-disk or\n"
-                 "off-disk) and the state eclipsed");
+                 "off-disk) and the state eclipsed")
+        ->excludes(model);
     app.add_flag("--vectors", c.vectors,
-                 "with --precise: each moon's place from Jupiter's\ncentre, km, in the ICRF (J2000 equator and\n"
-                 "equinox), at the instant itself (no light time):\ndate,time,jd,moon,x_km,y_km,z_km; not from a\n--place")
+                 "each moon's place from Jupiter's\ncentre, km, in the ICRF (J2000 equator and\n"
+                 "equinox), at the instant itself (no light time):\ndate,time,jd,moon,x_km,y_km,z_km; not from a\n--place, nor with the model")
         ->excludes(events);
     app.add_flag("--tt", c.tt,
-                 "with --precise: typed and written instants are\nTerrestrial Time (TT, Delta T ahead of UT: about\n"
+                 "typed and written instants are\nTerrestrial Time (TT, Delta T ahead of UT: about\n"
                  "75 s in 2025), to compare with ephemerides;\nwritten as 2027-01-02T04:00:00 TT; a time typed\n"
                  "with a zone is refused (a zone is UT's). Not\nwith --utc-offset, nor with the model: its times\n"
                  "are minutes off, and TT's minute is lost in them;\nnor with --place, --night, --local or --ics,\n"
@@ -489,8 +498,18 @@ void HandOn(const ToolContext& context, const Collected& c, Options& options) {
         options.style.showOffset = true;
         options.style.offsetSeconds = c.offsetSeconds;
     }
-    if (context.theory != nullptr) options.theory = context.theory;
-    if (c.precise) options.theory = &PreciseTheory(c.tt ? TimeScale::TT : TimeScale::UT);
+    options.theory = context.theory;
+    if (context.theory == nullptr || c.precise || c.tt) options.theory = &PreciseTheory(c.tt ? TimeScale::TT : TimeScale::UT);
+    if (c.model) options.theory = &ModelTheory();
+    // The model's outputs stay as they always were; every other theory's say what they are.
+    if (options.theory != &ModelTheory()) {
+        options.theoryTitle = FixedText<160>("Computed with the ");
+        options.theoryTitle.Append(options.theory->name);
+        options.theoryTitle.Append(" theory: ");
+        options.theoryTitle.Append(options.theory->sources);
+        options.style.theoryTitle = options.theoryTitle.CStr();
+        options.style.theoryName = options.theory->name;
+    }
     // The clock reads UT; in TT it is Delta T later, to the nearest second.
     options.nowSeconds = c.tt ? std::llround(TtSecondsOf(context.nowSeconds, TimeScale::UT)) : context.nowSeconds;
     options.threads = c.threads != 0 ? c.threads : context.cores;
@@ -520,11 +539,11 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
     typed.input = typed.single.given && typed.single.text == "-";
     if (typed.input) typed.single = Typed{};
     // What only the precise theory has, and why the model has none of it.
-    if (c.vectors && !c.precise) {
-        return UsageFault(context.err, "--vectors needs --precise: the model gives offsets on the sky, not places", "");
+    if (c.vectors && c.model) {
+        return UsageFault(context.err, "--vectors is not for the model: it gives offsets on the sky, not places", "");
     }
-    if (c.tt && !c.precise) {
-        return UsageFault(context.err, "--tt needs --precise: the model's times are minutes off, and TT's minute is "
+    if (c.tt && c.model) {
+        return UsageFault(context.err, "--tt is not for the model: its times are minutes off, and TT's minute is "
                                        "lost in them", "");
     }
     // The observer's sky, nights and calendars keep the clocks of the place, which are UT's;
@@ -562,7 +581,7 @@ std::string ReadTypedInstant(std::string_view text, const Options& options, int6
     const std::size_t size = bare.size();
     const bool marked = size > 3 && (bare[size - 3] == ' ' || bare[size - 3] == '\t') &&
                         (bare[size - 2] | 0x20) == 't' && (bare[size - 1] | 0x20) == 't';
-    if (marked && !options.style.tt) return "a time in TT is read with --precise --tt only";
+    if (marked && !options.style.tt) return "a time in TT is read with --tt only";
     if (marked) bare.remove_suffix(2);
     int64_t typed = 0;
     if (options.style.local) {

@@ -9,13 +9,14 @@
 #include "ephemeris/local_time.h"
 #include "ephemeris/observer_place.h"
 #include "ephemeris/precise/observer_sky.h"
+#include "ephemeris/precise/precise_theory.h"
 #include "tools/positions/row_writer.h"
 
 enum class Source { Now, Single, Range, Input };
 
 // Options is filled in place and used where it stands: style.site points into it.
 struct Options {
-    const MoonTheory* theory = &ModelTheory();  // what the positions and events come from
+    const MoonTheory* theory = &PreciseTheory(TimeScale::UT);  // what the positions and events come from
     OutputStyle style;
     bool events = false;
     bool calendar = false;  // the event list as an iCalendar file (--ics)
@@ -32,6 +33,7 @@ struct Options {
     ObserverSite site;
     bool visible = false;
     VisibilityLimits limits;
+    FixedText<160> theoryTitle;  // the table's first line, where style.theoryTitle points
 };
 
 // Where messages go and what "now" is: the tool's surroundings, so it can run in a test.
@@ -41,7 +43,7 @@ struct ToolContext {
     std::FILE* err;
     int64_t nowSeconds;
     int cores = 1;  // available to this process: the default of --threads
-    const MoonTheory* theory = nullptr;  // unless the command line picks one; null: the model
+    const MoonTheory* theory = nullptr;  // unless the command line picks one; null: the precise theory
 };
 
 inline constexpr int MaxThreads = 256;

@@ -258,7 +258,7 @@ bool CalendarDirect(const void* context, int64_t chunk, const ChunkSink& sink) {
 }
 
 void Calendar(Sink& sink, const Options& options) {
-    if (!PutText(sink, CalendarHead())) return;
+    if (!PutText(sink, CalendarHead(options))) return;
     ChunkJob job;
     job.chunks = (options.to - options.from) / CalendarChunkSeconds + 1;
     job.capacity = CalendarChunkBytes;

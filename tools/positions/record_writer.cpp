@@ -1,0 +1,136 @@
+#include "tools/positions/record_writer.h"
+
+#include "tools/positions/row_pieces.h"
+
+namespace {
+
+bool Last(const RecordKind& kind, int k, const OutputStyle& style) { return k == kind.count - 1 && style.site == nullptr; }
+
+// The table's width of a column's values: a text's own, a number's the style's, with the side
+// letter after a sided number.
+std::size_t CellWidth(const OutputStyle& style, const Column& c) {
+    if (c.kind == CellKind::Text) return c.width;
+    return style.width + (c.kind == CellKind::Sided ? 2 : 0);
+}
+
+char* TableCell(const OutputStyle& style, const Column& c, const Cell& cell, bool last, char* out) {
+    if (c.kind == CellKind::Text) {
+        if (cell.empty) return last ? out : Blanks(out, c.width);
+        // The last column takes no blanks after it.
+        return last ? Put(out, cell.text) : Text(out, cell.text, c.width);
+    }
+    if (cell.empty) return last ? out : Blanks(out, 2 + CellWidth(style, c));
+    if (c.kind == CellKind::Sided) return SidedNumber(style, cell.number, c.positive, c.negative, out);
+    out = Put(out, "  ");
+    return Padded(out, cell.number, style);
+}
+
+char* TableRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTime& z, const Cell* cells,
+                  const SkyAltitudes& altitudes, char* out) {
+    out = TableInstantCells(style, TableColumns(style), z, out);
+    for (int k = 0; k < kind.count; ++k) out = TableCell(style, kind.columns[k], cells[k], Last(kind, k, style), out);
+    if (style.site != nullptr) out = TableAltitudes(style, altitudes, out);
+    *out++ = '\n';
+    return out;
+}
+
+char* CsvRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTime& z, double julianDay,
+                const Cell* cells, const SkyAltitudes& altitudes, char* out) {
+    out = CsvInstant(style, z, out);
+    *out++ = ',';
+    out = WriteDecimal(out, julianDay, style.jdDigits);
+    for (int k = 0; k < kind.count; ++k) {
+        *out++ = ',';
+        if (cells[k].empty) continue;
+        out = kind.columns[k].kind == CellKind::Text ? Put(out, cells[k].text)
+                                                     : WriteDecimal(out, cells[k].number, style.digits);
+    }
+    if (style.site != nullptr) out = CsvAltitudes(style, altitudes, out);
+    *out++ = '\n';
+    return out;
+}
+
+char* JsonRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTime& z, double julianDay,
+                 const Cell* cells, const SkyAltitudes& altitudes, char* out) {
+    out = JsonInstant(style, z, out);
+    out = WriteDecimal(out, julianDay, style.jdDigits);
+    out = JsonTheory(style, out);
+    for (int k = 0; k < kind.count; ++k) {
+        const Column& c = kind.columns[k];
+        out = Put(out, ",\"");
+        out = Put(out, c.key);
+        out = Put(out, "\":");
+        if (cells[k].empty) {
+            out = Put(out, "null");
+        } else if (c.kind == CellKind::Text) {
+            *out++ = '"';
+            out = Put(out, cells[k].text);
+            *out++ = '"';
+        } else {
+            out = WriteDecimal(out, cells[k].number, style.digits);
+        }
+    }
+    if (style.site != nullptr) out = JsonAltitudes(style, altitudes, out);
+    return Put(out, "}\n");
+}
+
+}  // namespace
+
+void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& row) {
+    char* out = row.chars;
+    if (style.format == Format::Csv) {
+        out = Put(out, style.iso ? "instant" : "date,time");
+        out = Put(out, ",jd");
+        for (int k = 0; k < kind.count; ++k) {
+            *out++ = ',';
+            out = Put(out, kind.columns[k].key);
+        }
+        out = Put(out, style.site != nullptr ? ",jupiter_alt,sun_alt\n" : "\n");
+    }
+    if (style.format == Format::Table) {
+        out = TableTheoryLine(style, out);
+        out = TableInstantTitles(style, out);
+        for (int k = 0; k < kind.count; ++k) {
+            const Column& c = kind.columns[k];
+            if (c.kind == CellKind::Text) {
+                out = Last(kind, k, style) ? Put(out, c.title) : Text(out, c.title, c.width);
+            } else {
+                const std::size_t width = CellWidth(style, c);
+                out = TableNumberTitles(&c.title, &width, 1, out);
+            }
+        }
+        if (style.site != nullptr) out = TableAltitudeTitles(style, out);
+        *out++ = '\n';
+    }
+    row.length = static_cast<std::size_t>(out - row.chars);
+}
+
+char* WriteRecord(const OutputStyle& style, const RecordKind& kind, int64_t seconds, double julianDay,
+                  const Cell* cells, char* out, const SkyAltitudes* altitudes) {
+    const ZonedTime z = ZonedOf(style, seconds);
+    const SkyAltitudes sky = style.site == nullptr  ? SkyAltitudes{}
+                             : altitudes != nullptr ? *altitudes
+                                                    : AltitudesFor(style, seconds);
+    if (style.format == Format::Csv) return CsvRecord(style, kind, z, julianDay, cells, sky, out);
+    if (style.format == Format::Json) return JsonRecord(style, kind, z, julianDay, cells, sky, out);
+    return TableRecord(style, kind, z, cells, sky, out);
+}
+
+char* WriteClockTime(const OutputStyle& style, int64_t seconds, char* out) {
+    const ZonedTime z = ZonedOf(style, seconds);
+    out = PutBareTime(out, z.civil);
+    // The table names its zone in the date's title, and follows a time with its offset only
+    // where the offset changes (local time).
+    if (style.format == Format::Table) return style.local ? PutOffset(out, style, z.offset) : out;
+    return PutTimeZone(out, style, z.offset);
+}
+
+char* WriteClockDate(const OutputStyle& style, int64_t seconds, char* out) {
+    const ZonedTime z = ZonedOf(style, seconds);
+    if (!style.iso) return PutDate(out, z.civil);
+    out = PutNumber(out, z.civil.year, 4);
+    *out++ = '-';
+    out = WriteTwoDigits(out, z.civil.month);
+    *out++ = '-';
+    return WriteTwoDigits(out, z.civil.day);
+}
