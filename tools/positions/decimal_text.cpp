@@ -37,7 +37,9 @@ constexpr char pairs[201] =
 // The eight decimal digits of n (below 10^8) as the bytes of a word, the first digit in the
 // lowest byte (as values 0 to 9): split in two halves, each half in two pairs, each pair in two
 // digits, all lanes at once, with multiplications that divide exactly in these ranges.
-uint64_t EightDigits(uint32_t n) {
+// The writers' inner pieces are taken whole into each writer: called, they cost a tenth more
+// of a table's time (the fixed writer's second use had the compiler keep them apart).
+[[gnu::always_inline]] inline uint64_t EightDigits(uint32_t n) {
     uint64_t x = (n / 10000) | uint64_t(n % 10000) << 32;
     uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // each lane / 100
     x = q | (x - q * 100) << 16;
@@ -53,7 +55,7 @@ struct Chars {
 };
 
 // The digits of q (count of them, 1 to 17; q below 10^count), as characters.
-Chars DigitsOf(uint64_t q, int count) {
+[[gnu::always_inline]] inline Chars DigitsOf(uint64_t q, int count) {
     constexpr uint64_t zeros = 0x3030303030303030ull;
     Chars c{};
     if (count <= 8) {
