@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ephemeris/civil_days.h"
+#include "text/message_text.h"
 
 namespace {
 

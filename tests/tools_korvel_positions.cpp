@@ -295,6 +295,9 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
          "line 1"},
         {"a carriage return inside a line is shown escaped", {"-"}, "15/06/1995\r21:30:00\n", "15/06/1995\\r21"},
         {"an escape sequence is shown escaped", {"\x1b[2J01/01/2000"}, "", "\\x1b[2J"},
+        {"bytes that are not UTF-8 on standard input are shown escaped", {"-"}, "\xff\xfe" "2027\n",
+         "'\\xff\\xfe2027'"},
+        {"a Latin-1 letter in an argument is shown escaped", {"01/01/2000 12:3\xe9"}, "", "'01/01/2000 12:3\\xe9'"},
         {"a time with letters", {"01/01/2000 12:3x:00"}, "", "12:3x:00"},
         {"a step of zero",
          {"--from", "01/01/2000", "--to", "02/01/2000", "--step", "00:00:00"}, "", "00:00:00"},
@@ -382,7 +385,10 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
         }
         EXPECT_EQ(err[0].rfind("korvel-positions: ", 0), 0u) << c.what << ": " << err[0];
         EXPECT_NE(err[0].find(c.named), std::string::npos) << c.what << ": " << err[0];
-        for (char ch : err[0]) EXPECT_TRUE(ch >= ' ' && ch != 0x7f) << c.what << ": a raw control byte";
+        for (char ch : err[0]) {
+            EXPECT_TRUE(ch >= ' ' && ch != 0x7f) << c.what << ": a raw control byte";
+            EXPECT_GE(ch, 0) << c.what << ": a raw byte above 0x7f (no case here types a UTF-8 letter)";
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "ephemeris/instant_reader.h"
+#include "text/message_text.h"
 
 namespace {
 
