@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# A checkout may stand in any folder the build tools can work in. Here it is copied under a
-# path that holds two command substitutions, a glob character, dollars, blanks, single quotes,
-# an ampersand, parentheses and more, beside a folder the glob would match, and configured and
-# built there (the generated sources, the fonts, the manual pages, the menu picture file, the
-# headless program and a test binary): nothing of the path may run as a command, no file of the
-# other folder may be taken in, and what was built runs. A folder the tools cannot work in (a
-# redirection, a double quote, a semicolon) is refused at once in plain words, nothing run.
+# A fresh checkout in an odd folder. The tree is copied under a path that holds two command
+# substitutions, a glob character, dollars, blanks, single quotes, an ampersand, parentheses
+# and more, beside a folder the glob would match. There the README's first command,
+# bash scripts/run.sh, builds the three programs and the menu picture file, and not the tests,
+# and starts the window program (which, without a display, says so); the generated manual
+# pages, changelog and icon and a test binary are built there too. Nothing of the path may run
+# as a command, no file of the other folder may be taken in, and what was built runs. A folder
+# the build tools cannot work in (a redirection, a double quote, a semicolon) is refused at
+# once in plain words, nothing run.
 set -euo pipefail
 build=${1:?usage: checkout_path_test.sh BUILD_DIR}
 tree=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,26 +43,35 @@ done
 fail() { echo "FAIL: $*"; exit 1; }
 
 objects="$checkout/build"
-cmake -S "$checkout" -B "$objects" -DCMAKE_BUILD_TYPE=Debug -DKORVEL_BUILD_BENCH=OFF >"$work/configure.log" 2>&1 ||
-  { cat "$work/configure.log"; fail "configuring in the odd folder"; }
-targets=()
-for target in korvel_font_tables korvel_l12_tables korvel_man korvel_changelog korvel_dta korvel-headless \
-              korvel_text_tests; do
-  targets+=(--target "$target")
+status=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY KORVEL_JOBS="$jobs" bash "$checkout/scripts/run.sh") \
+  >"$work/build.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] && grep -q '^korvel: no display to open a window on' "$work/build.log" ||
+  { tail -40 "$work/build.log"; fail "scripts/run.sh did not build and start korvel (status $status)"; }
+for program in korvel korvel-headless korvel-positions; do
+  [ -x "$objects/$program" ] || fail "scripts/run.sh did not build $program"
 done
-cmake --build "$objects" -j "$jobs" "${targets[@]}" >"$work/build.log" 2>&1 ||
-  { tail -40 "$work/build.log"; fail "building in the odd folder"; }
+[ ! -e "$objects/tests" ] || fail "scripts/run.sh built the tests"
+grep -q '^KORVEL_BUILD_TESTS:BOOL=OFF$' "$objects/CMakeCache.txt" || fail "scripts/run.sh left the tests in"
+cmake --build "$objects" -j "$jobs" --target korvel_man korvel_changelog korvel_icon >>"$work/build.log" 2>&1 ||
+  { tail -40 "$work/build.log"; fail "building the manual pages, the changelog and the icon"; }
+cmake -S "$checkout" -B "$objects" -DKORVEL_BUILD_TESTS=ON >>"$work/build.log" 2>&1 &&
+  cmake --build "$objects" -j "$jobs" --target korvel_text_tests >>"$work/build.log" 2>&1 ||
+  { tail -40 "$work/build.log"; fail "building a test binary"; }
 
 found=$(find "$work" "$PWD" -maxdepth 64 -name PWNED -print)
 [ -z "$found" ] || fail "a command in the folder's name ran during the build: $found"
 grep -q 'taken in from another folder' "$work/build.log" && fail "a glob took in another folder's file"
 [ ! -e "$objects/man/decoy.9" ] || fail "a glob took in another folder's manual page"
 
-# What was built is whole and runs from there.
+# What was built is whole and runs from there: the README's first observer command among it.
 for file in generated/font_tables.cpp generated/l12_tables.cpp man/korvel.6.gz man/korvel-positions.1.gz \
-            changelog.Debian.gz korvel.dta; do
+            changelog.Debian.gz korvel.dta korvel.png; do
   [ -s "$objects/$file" ] || fail "$file was not built"
 done
+events=$(cd "$work" && "$objects/korvel-positions" --events --from 2027-01-02) || fail "korvel-positions did not run"
+[ "$(echo "$events" | sed -n 2p)" = "02/01/2027 03:58:51 Io       transit-start              0.999 E        0.049 N" ] ||
+  fail "korvel-positions printed: $(echo "$events" | head -3)"
 state=$(cd "$work" && "$objects/korvel-headless" --clock 2027-01-02T04:00 --keys "SPACE RIGHT ENTER ESC" --state) ||
   fail "korvel-headless did not run"
 case "$state" in
