@@ -70,8 +70,9 @@ for file in generated/font_tables.cpp generated/l12_tables.cpp man/korvel.6.gz m
   [ -s "$objects/$file" ] || fail "$file was not built"
 done
 events=$(cd "$work" && "$objects/korvel-positions" --events --from 2027-01-02) || fail "korvel-positions did not run"
-[ "$(echo "$events" | sed -n 2p)" = "02/01/2027 03:58:51 Io       transit-start              0.999 E        0.049 N" ] ||
-  fail "korvel-positions printed: $(echo "$events" | head -3)"
+[ "$events" = "$("$build/korvel-positions" --events --from 2027-01-02)" ] ||
+  fail "korvel-positions printed other events than the tested build's: $(echo "$events" | head -3)"
+[ "$(echo "$events" | grep -c transit-start)" -gt 2 ] || fail "korvel-positions printed: $(echo "$events" | head -3)"
 state=$(cd "$work" && "$objects/korvel-headless" --clock 2027-01-02T04:00 --keys "SPACE RIGHT ENTER ESC" --state) ||
   fail "korvel-headless did not run"
 case "$state" in
