@@ -166,8 +166,8 @@ TEST(CommandLines, AllThreeProgramsFollowTheSameConventions) {
         {"a second -- after --", "korvel", {"--", "--"}, 2, {}, {"korvel: unexpected argument '--'", Try("korvel")}},
         {"a flag's value after --", "korvel-headless", {"--", "--state="}, 2, {},
          {"korvel-headless: unexpected argument '--state='", Try("korvel-headless")}},
-        {"an instant after --", "korvel-positions", {"--csv", "--", "2027-01-02T04:00"}, 0,
-         {"date,time,jd,moon,west,north,angle_deg,radius,state", "02/01/2027,04:00:00,2461407.666667,Io,"}, {}},
+        {"an instant after --", "korvel-positions", {"--csv", "--", "2027-01-02T04:00"}, 0, {"date,time,jd,moon,"}, {},
+         {{"--csv", "2027-01-02T04:00"}}},
         // --option=value and --option value are the same.
         {"--option=value", "korvel-headless", {"--clock=2027-01-02T04:00", "--keys=SPACE", "--state"}, 0,
          {"{\"day\":2,\"month\":1,\"year\":2027,\"hour\":4,"}, {},
