@@ -1,7 +1,5 @@
 #include "ephemeris/instant_reader.h"
 
-#include <cstdio>
-
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant.h"
 
@@ -182,46 +180,4 @@ bool ReadUtcOffset(std::string_view text, int32_t& seconds) {
     if (hours > 23 || minutes > 59) return false;
     seconds = (text[0] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
     return true;
-}
-
-std::size_t ShowForMessage(std::string_view text, char* out, std::size_t capacity, std::size_t maxShown) {
-    if (capacity == 0) return 0;
-    std::size_t n = 0;
-    auto put = [&](const char* piece, std::size_t length) {
-        if (n + length >= capacity) return false;
-        for (std::size_t k = 0; k < length; ++k) out[n++] = piece[k];
-        return true;
-    };
-    bool cut = text.size() > maxShown;
-    std::string_view shown = cut ? text.substr(0, maxShown) : text;
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-        const unsigned char c = static_cast<unsigned char>(shown[k]);
-        // C1 control characters written in UTF-8 (U+0080 to U+009F) act on a terminal too, and a
-        // byte order mark (U+FEFF) shows as nothing at all.
-        const bool c1 = c == 0xc2 && k + 1 < shown.size() && (static_cast<unsigned char>(shown[k + 1]) & 0xe0) == 0x80;
-        const bool bom = shown.substr(k, 3) == "\xef\xbb\xbf";
-        char piece[12];
-        int length = 1;
-        piece[0] = static_cast<char>(c);
-        if (c == '\r' || c == '\n' || c == '\t') {
-            length = std::snprintf(piece, sizeof piece, "\\%c", c == '\r' ? 'r' : c == '\n' ? 'n' : 't');
-        } else if (c < 0x20 || c == 0x7f) {
-            length = std::snprintf(piece, sizeof piece, "\\x%02x", c);
-        } else if (c1) {
-            length = std::snprintf(piece, sizeof piece, "\\u%04x", static_cast<unsigned char>(shown[++k]));
-        } else if (bom) {
-            length = std::snprintf(piece, sizeof piece, "\\ufeff");
-            k += 2;
-        } else if (c == '\\') {
-            length = 2;
-            piece[1] = '\\';
-        }
-        if (!put(piece, static_cast<std::size_t>(length))) {
-            cut = true;
-            break;
-        }
-    }
-    if (cut) put("...", 3);
-    out[n] = '\0';
-    return n;
 }

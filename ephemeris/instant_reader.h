@@ -26,9 +26,3 @@ InstantReading ReadInstant(std::string_view text, int64_t nowSeconds, int32_t lo
 
 // An offset from UT: Z, +HH:MM, -HH:MM, +HHMM or +HH, hours 0 to 23. False for anything else.
 bool ReadUtcOffset(std::string_view text, int32_t& seconds);
-
-// Writes text for a one-line message: control bytes (a CR, an ESC, a NUL) as \r, \x1b, \x00,
-// C1 controls as \u009b, an invisible byte order mark as \ufeff, and at most maxShown bytes
-// of it followed by "..." when it is longer. Returns the length written, at most capacity - 1,
-// with a terminating NUL.
-std::size_t ShowForMessage(std::string_view text, char* out, std::size_t capacity, std::size_t maxShown = 60);

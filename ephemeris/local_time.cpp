@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "ephemeris/civil_days.h"
+#include "ephemeris/time_zone.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -25,20 +27,27 @@ struct Piece {
     int32_t offset;
 };
 
-// No zone changes its clocks twice within this: in the tz database of 2025 the closest two
-// changes of one zone from 1800 to 2100 lie four days apart (Africa/Freetown, 1939).
-constexpr int64_t kOneChange = 26 * 3600;
+// Where the C library looks for a zone's name.
+const char* ZoneFolder() {
+    const char* folder = std::getenv("TZDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/usr/share/zoneinfo";
+}
 
-// The offsets in force around a local clock time: the pieces between localSeconds - 26 h and
-// localSeconds + 26 h, at most three, each half of that span holding at most one change.
-struct Pieces {
-    Piece piece[3];
-    int count = 0;
-    int64_t end = 0;  // of the last piece (exclusive)
-};
+// The zone TZ names, as checked when it was last read; read once on first use otherwise.
+ZoneCheck& Zone() {
+    static ZoneCheck zone = CheckTimeZone(std::getenv("TZ"), ZoneFolder());
+    return zone;
+}
+
+// Offsets probed this far apart change at most once in between, so that equal offsets at both
+// ends hold throughout.
+int64_t ChangeStep() {
+    const int64_t closest = Zone().closestChanges;
+    return closest < kWidestOffset ? closest : kWidestOffset;
+}
 
 // The first second after from (whose offset is given) at which the offset differs, given that
-// it differs at to.
+// it differs at to and changes only once in between.
 int64_t NextChange(int64_t from, int32_t fromOffset, int64_t to, bool& ok) {
     while (to - from > 1) {
         const int64_t middle = from + (to - from) / 2;
@@ -53,24 +62,31 @@ int64_t NextChange(int64_t from, int32_t fromOffset, int64_t to, bool& ok) {
     return to;
 }
 
-bool FindPieces(int64_t localSeconds, Pieces& p) {
-    static_assert(kOneChange >= kWidestOffset);
-    const int64_t probe[3] = {localSeconds - kWidestOffset, localSeconds, localSeconds + kWidestOffset};
-    int32_t offset[3];
-    for (int k = 0; k < 3; ++k) {
-        if (!LocalOffsetAt(probe[k], offset[k])) return false;
-    }
+// Calls visit(piece, end) for each piece of one offset that meets from..to (both included), in
+// order, end being where the piece stops (exclusive; to + 1 for the last).
+template <typename Visit>
+bool WalkPieces(int64_t from, int64_t to, Visit visit) {
+    const int64_t step = ChangeStep();
+    Piece piece{from, 0};
+    if (!LocalOffsetAt(from, piece.offset)) return false;
     bool ok = true;
-    p.piece[p.count++] = {probe[0], offset[0]};
-    for (int k = 1; k < 3; ++k) {
-        if (offset[k] == p.piece[p.count - 1].offset) continue;
-        const int64_t change = NextChange(probe[k - 1], offset[k - 1], probe[k], ok);
-        int32_t after = 0;
-        ok = ok && LocalOffsetAt(change, after);
-        p.piece[p.count++] = {change, after};
+    for (int64_t probe = from; probe < to;) {
+        const int64_t next = to - probe > step ? probe + step : to;
+        int32_t there = 0;
+        if (!LocalOffsetAt(next, there)) return false;
+        if (there == piece.offset) {
+            probe = next;
+            continue;
+        }
+        const int64_t change = NextChange(probe, piece.offset, next, ok);
+        Piece after{change, 0};
+        if (!ok || !LocalOffsetAt(change, after.offset)) return false;
+        visit(piece, change);
+        piece = after;
+        probe = change;
     }
-    p.end = probe[2] + 1;
-    return ok;
+    visit(piece, to + 1);
+    return true;
 }
 
 // "02:30" or, with seconds, "02:30:15".
@@ -141,7 +157,11 @@ LocalTimeReading Fault(const char* text) {
 
 }  // namespace
 
-void ReadSystemTimeZone() { tzset(); }
+void ReadSystemTimeZone() {
+    Zone() = CheckTimeZone(std::getenv("TZ"), ZoneFolder());
+    // A zone refused is never converted by; its file may be a FIFO that would block the reading.
+    if (Zone().fault == nullptr) tzset();
+}
 
 FixedText<64> TimeZoneName() {
     std::string_view name;
@@ -151,6 +171,7 @@ FixedText<64> TimeZoneName() {
         // An empty TZ is UTC to the C library.
         if (name.empty()) return FixedText<64>("UTC");
         if (name.front() == ':') name.remove_prefix(1);
+        if (name.empty()) return FixedText<64>("UTC");
     } else {
         const ssize_t n = readlink("/etc/localtime", link, sizeof link);
         if (n <= 0 || n == static_cast<ssize_t>(sizeof link)) return FixedText<64>("the system's time zone");
@@ -165,39 +186,7 @@ FixedText<64> TimeZoneName() {
     return FixedText<64>(shown);
 }
 
-// Whether text begins as a POSIX rule does: a zone's letters (three or more, or <...>) and
-// then its offset from UT (std offset [dst ...], such as CET-1CEST,M3.5.0,M10.5.0/3).
-bool LooksLikeRule(std::string_view text) {
-    std::size_t k = 0;
-    if (!text.empty() && text[0] == '<') {
-        k = text.find('>');
-        if (k == std::string_view::npos) return false;
-        ++k;
-    } else {
-        while (k < text.size() && ((text[k] | 0x20) >= 'a' && (text[k] | 0x20) <= 'z')) ++k;
-        if (k < 3) return false;
-    }
-    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-    return k < text.size() && text[k] >= '0' && text[k] <= '9';
-}
-
-const char* TimeZoneFault() {
-    const char* tz = std::getenv("TZ");
-    if (tz == nullptr || *tz == '\0') return nullptr;
-    std::string_view name(tz);
-    const bool file = name.front() == ':';
-    if (file) name.remove_prefix(1);
-    // As the C library looks: the file first (under TZDIR, else the zone folder), then a rule.
-    char path[1024];
-    const char* folder = std::getenv("TZDIR");
-    if (folder == nullptr || *folder == '\0') folder = "/usr/share/zoneinfo";
-    const int n = name.front() == '/'
-                      ? std::snprintf(path, sizeof path, "%.*s", static_cast<int>(name.size()), name.data())
-                      : std::snprintf(path, sizeof path, "%s/%.*s", folder, static_cast<int>(name.size()), name.data());
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof path && access(path, R_OK) == 0) return nullptr;
-    if (!file && LooksLikeRule(name)) return nullptr;
-    return "TZ names no time zone known here, and the C library would take it for UTC";
-}
+const char* TimeZoneFault() { return Zone().fault; }
 
 bool LocalOffsetAt(int64_t utSeconds, int32_t& offsetSeconds) {
     if constexpr (sizeof(std::time_t) < sizeof(int64_t)) {
@@ -224,10 +213,11 @@ bool LocalOffsetAt(int64_t utSeconds, int32_t& offsetSeconds, LocalOffsetSpan& s
         offsetSeconds = span.offset;
         return true;
     }
+    const int64_t step = ChangeStep();
     int32_t here = 0, later = 0;
-    if (!LocalOffsetAt(utSeconds, here) || !LocalOffsetAt(utSeconds + kOneChange, later)) return false;
+    if (!LocalOffsetAt(utSeconds, here) || !LocalOffsetAt(utSeconds + step, later)) return false;
     bool ok = true;
-    const int64_t to = later == here ? utSeconds + kOneChange : NextChange(utSeconds, here, utSeconds + kOneChange, ok);
+    const int64_t to = later == here ? utSeconds + step : NextChange(utSeconds, here, utSeconds + step, ok);
     if (!ok) return false;
     span = {utSeconds, to, here};
     offsetSeconds = here;
@@ -235,38 +225,41 @@ bool LocalOffsetAt(int64_t utSeconds, int32_t& offsetSeconds, LocalOffsetSpan& s
 }
 
 LocalTimeReading UtFromLocal(int64_t localSeconds) {
-    Pieces p;
-    if (!FindPieces(localSeconds, p)) return Fault(kNoConversion);
+    // Every instant whose clock shows localSeconds lies within the widest offset of it.
     int found = 0;
     int64_t first = 0;
-    for (int k = 0; k < p.count; ++k) {
-        const int64_t t = localSeconds - p.piece[k].offset;
-        const int64_t end = k + 1 < p.count ? p.piece[k + 1].start : p.end;
-        if (t >= p.piece[k].start && t < end) {
-            if (found++ == 0) first = t;
+    bool spanned = false, any = false;
+    Piece previous{}, before{}, after{};
+    const bool ok = WalkPieces(localSeconds - kWidestOffset, localSeconds + kWidestOffset,
+                               [&](const Piece& piece, int64_t end) {
+        const int64_t t = localSeconds - piece.offset;
+        if (t >= piece.start && t < end && found++ == 0) first = t;
+        // The change whose clock readings hold the time skipped or repeated it.
+        const int64_t a = piece.start + previous.offset, b = piece.start + piece.offset;
+        if (any && !spanned && localSeconds >= (a < b ? a : b) && localSeconds < (a < b ? b : a)) {
+            spanned = true;
+            before = previous;
+            after = piece;
         }
-    }
+        previous = piece;
+        any = true;
+    });
+    if (!ok) return Fault(kNoConversion);
     if (found == 1) {
         LocalTimeReading r;
         r.seconds = first;
         return r;
     }
-    // Which change skipped or repeated the time: the one whose clock readings span it.
-    for (int k = 1; k < p.count; ++k) {
-        const Piece& before = p.piece[k - 1];
-        const Piece& after = p.piece[k];
-        const int64_t a = after.start + before.offset, b = after.start + after.offset;
-        if (localSeconds < (a < b ? a : b) || localSeconds >= (a < b ? b : a)) continue;
-        LocalTimeReading r;
-        r.ok = false;
-        if (a < b) {
-            SkippedMessage(r.fault, localSeconds, before, after);
-        } else {
-            RepeatedMessage(r.fault, localSeconds, before, after);
-        }
-        return r;
+    if (!spanned) return Fault(kNoConversion);
+    LocalTimeReading r;
+    r.ok = false;
+    const int64_t a = after.start + before.offset, b = after.start + after.offset;
+    if (a < b) {
+        SkippedMessage(r.fault, localSeconds, before, after);
+    } else {
+        RepeatedMessage(r.fault, localSeconds, before, after);
     }
-    return Fault(kNoConversion);
+    return r;
 }
 
 LocalTimeReading ReadLocalInstant(std::string_view text, int64_t nowSeconds) {

@@ -15,16 +15,19 @@
 #include "ephemeris/fixed_text.h"
 #include "ephemeris/instant_reader.h"
 
-// Reads the time zone again (tzset): once at start, and after TZ changes (the tests).
+// Reads and checks the time zone again (and tzset, when it can be followed): once at start,
+// and after TZ changes (the tests), never while other threads convert.
 void ReadSystemTimeZone();
 
 // The zone's name for messages: TZ as set (without a leading ':' or the zone folder), else the
 // zone /etc/localtime points to, else "the system's time zone".
 FixedText<64> TimeZoneName();
 
-// Null, or what is wrong with TZ: the C library takes a TZ that names neither a zone file nor
-// a rule (Europe/Berln, Mars/Olympus) for UTC without a word, and a user asking for local time
-// should hear of it. TZ unset or empty is the system's zone or UTC, never a fault.
+// Null, or what is wrong with the zone as last read (ephemeris/time_zone.h): the C library
+// takes a TZ that names neither a compiled zone nor a whole rule (Europe/Berln, Europe, a text
+// file, /dev/null) for UTC without a word, and a leap-second clock (right/) comes out about half
+// a minute off; a user asking for local time should hear of either. TZ empty is UTC, and TZ
+// unset the system's zone, a fault only when /etc/localtime is there but cannot be followed.
 const char* TimeZoneFault();
 
 // How far local time is ahead of UT at the instant, in seconds (+7200 for 02:00 ahead, -18000
@@ -36,7 +39,9 @@ bool LocalOffsetAt(int64_t utSeconds, int32_t& offsetSeconds);
 
 // The same through a span of instants known to share one offset: a writer of many rows keeps
 // one per thread and asks the C library (whose conversion takes one lock for all threads) about
-// twice a day of instants instead of once a row.
+// once a day of instants instead of once a row. A span ends at the next change of the offset
+// and is never longer than the zone's two closest changes lie apart, so that it holds however
+// often the zone's clocks change (a rule may change them twice in a few hours).
 struct LocalOffsetSpan {
     int64_t from = 0, to = 0;  // the instants from..to-1 have the offset
     int32_t offset = 0;

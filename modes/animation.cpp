@@ -60,17 +60,20 @@ uint8_t EditIncrement(ProgramState& state, uint8_t key, uint16_t& hours, uint16_
 }
 
 // Each pass shows one instant throughout: the boxes name the instant whose positions are on
-// the screen, and the step is taken only when the animation goes on, so a stop at a transit
-// leaves the instant that is shown. A step past the last instant the date text can show ends
-// the animation as a key would.
+// the screen, so a stop at a transit leaves the instant that is shown. The chain of steps
+// repeats until a key is waiting, so one step is taken even when a key was typed ahead. The
+// screen is made to show the starting instant first, since a date accepted without its time
+// is not drawn yet. A step past the last instant the date text can show ends the animation as
+// a key would.
 void RunAnimation(ProgramState& state, uint16_t hours, uint16_t minutes, uint16_t seconds) {
+    DrawAnimationPass(state);
     for (;;) {
-        DrawAnimationPass(state);
-        if (KeyWaiting()) return;
         ObservationInstant next = state.instant;
         AdvanceInstant(next, hours, minutes, seconds);
         if (InstantAfter(next, kLastShownInstant)) return;
         state.instant = next;
+        DrawAnimationPass(state);
+        if (KeyWaiting()) return;
     }
 }
 

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <memory>
 
-#include "ephemeris/instant_reader.h"
 #include "platform/backend_shared.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/services.h"
+#include "text/message_text.h"
 
 namespace {
 

@@ -4,13 +4,16 @@
 // and zlib get their memory from a static arena, and the file is written with plain system
 // calls through a fixed buffer.
 #include <fcntl.h>
+#include <limits.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/graphics.h"
@@ -95,6 +98,29 @@ bool Encode(png_structp png, png_infop info, const uint8_t* pixels) {
     return true;
 }
 
+// A picture for a regular file (or a name not taken yet) is written under a name of its own
+// beside it, and takes the file's name only once whole: a full disk then leaves neither an
+// empty nor a cut picture, and an older picture of that name stays as it was. A device or a
+// FIFO (/dev/stdout, a pipe to a viewer) is written as it stands. False: write in place.
+bool TemporaryBeside(const char* path, char (&temporary)[PATH_MAX]) {
+    struct stat s;
+    if (::stat(path, &s) == 0 && !S_ISREG(s.st_mode)) return false;
+    const char* slash = std::strrchr(path, '/');
+    const int folder = slash == nullptr ? 0 : static_cast<int>(slash - path + 1);
+    static unsigned taken = 0;
+    const int n = std::snprintf(temporary, sizeof temporary, "%.*s.korvel-shot-%ld-%u.tmp", folder, path,
+                                static_cast<long>(::getpid()), ++taken);
+    return n > 0 && static_cast<std::size_t>(n) < sizeof temporary;
+}
+
+int OpenFor(const char* path, bool temporary) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (temporary ? O_EXCL : O_TRUNC);
+    int descriptor = -1;
+    do descriptor = ::open(path, flags, 0644);
+    while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
 }  // namespace
 
 bool WritePagePng(int page, const char* path) {
@@ -108,8 +134,14 @@ bool WritePagePng(int page, const char* path) {
         png_destroy_write_struct(&png, nullptr);
         return errno = ENOMEM, false;
     }
-    do output.descriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    while (output.descriptor < 0 && errno == EINTR);
+    static char temporary[PATH_MAX];
+    bool beside = TemporaryBeside(path, temporary);
+    output.descriptor = OpenFor(beside ? temporary : path, beside);
+    // A folder that takes no new name may still hold a file that can be written over.
+    if (beside && output.descriptor < 0) {
+        beside = false;
+        output.descriptor = OpenFor(path, false);
+    }
     int error = errno;
     bool ok = output.descriptor >= 0;
     if (ok) {
@@ -124,6 +156,11 @@ bool WritePagePng(int page, const char* path) {
             ok = false;
             error = errno;
         }
+        if (beside && ok && ::rename(temporary, path) != 0) {
+            ok = false;
+            error = errno;
+        }
+        if (beside && !ok) ::unlink(temporary);
     }
     png_destroy_write_struct(&png, &info);
     errno = error;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ephemeris/instant_reader.h"
 #include "platform/sdl_window.h"
+#include "text/message_text.h"
 
 namespace {
 

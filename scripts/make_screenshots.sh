@@ -4,7 +4,7 @@
 # pixel repeated whole with no smoothing (nearest neighbour), so that Jupiter is as round there
 # as on the screen. The pictures keep the page's 16-colour palette.
 # Run after a build: bash scripts/make_screenshots.sh [build dir] (needs ImageMagick, which
-# scripts/deps.sh installs).
+# bash scripts/deps.sh --tests installs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}

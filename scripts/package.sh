@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${KORVEL_JOBS:-$(nproc)}
-bash scripts/deps.sh
+bash scripts/deps.sh --package
 
 # CMake reads no CPPFLAGS, so the preprocessor's hardening (_FORTIFY_SOURCE) goes with the
 # compiler's flags. The changelog's date stands for the build's, so the manual pages carry the

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${KORVEL_JOBS:-$(nproc)}
 export KORVEL_JOBS=$jobs
-bash scripts/deps.sh
+bash scripts/deps.sh --tests
 bash scripts/build.sh
 
 echo "== tests"

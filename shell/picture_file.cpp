@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ephemeris/instant_reader.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
+#include "text/message_text.h"
 
 namespace {
 

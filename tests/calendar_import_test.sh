@@ -16,10 +16,10 @@ missing=()
 command -v khal >/dev/null || missing+=(khal)
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: ${missing[*]} not installed (bash scripts/deps.sh installs them)" >&2
+    echo "FAIL: ${missing[*]} not installed (bash scripts/deps.sh --tests installs them)" >&2
     exit 1
   fi
-  echo "SKIP: ${missing[*]} not installed (bash scripts/deps.sh installs them)"
+  echo "SKIP: ${missing[*]} not installed (bash scripts/deps.sh --tests installs them)"
   exit 77
 fi
 

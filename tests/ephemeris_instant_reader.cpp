@@ -137,37 +137,6 @@ TEST(ReadUtcOffset, TakesTheIsoFormsOnly) {
     }
 }
 
-TEST(ShowForMessage, EscapesControlBytesAndCutsLongTexts) {
-    struct Case {
-        std::string text;
-        std::size_t maxShown;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"02/01/2027", 60, "02/01/2027"},
-        {"a\rb\tc\nd", 60, "a\\rb\\tc\\nd"},
-        {std::string("x\0y", 3), 60, "x\\x00y"},
-        {"\x1b[31mred", 60, "\\x1b[31mred"},
-        {"del\x7f", 60, "del\\x7f"},
-        {"c1 \xc2\x9b" "2J", 60, "c1 \\u009b2J"},
-        {"Z\xc3\xbcrich", 60, "Z\xc3\xbcrich"},
-        {"back\\slash", 60, "back\\\\slash"},
-        {"\xef\xbb\xbf" "2027-01-02", 60, "\\ufeff2027-01-02"},
-        {"abcdefghij", 4, "abcd..."},
-    };
-    for (const Case& c : cases) {
-        char out[64];
-        std::size_t n = ShowForMessage(c.text, out, sizeof out, c.maxShown);
-        EXPECT_STREQ(out, c.shown);
-        EXPECT_EQ(n, std::string(c.shown).size());
-    }
-    char tiny[8];
-    ShowForMessage("\x01\x02\x03\x04", tiny, sizeof tiny);
-    EXPECT_STREQ(tiny, "\\x01...") << "never past the buffer, and the cut is shown";
-}
-
-
-
 // --local reads only the texts that name no zone in the local zone, and --tt refuses the texts
 // that name one (a zone is UT's): the reader says which is which, and "now" is neither.
 TEST(ReadInstant, SaysWhetherTheTextWasAClockTimeWithoutAZone) {

@@ -85,28 +85,43 @@ TEST_F(LocalTime, OffsetsFollowTheZoneAndItsSummerTime) {
     }
 }
 
-// A writer's span of one offset answers as the C library does, across both changes of a year,
-// going forwards in uneven steps and jumping back.
+// A writer's span of one offset answers as the C library does, across the changes of a year
+// however close together, going forwards in uneven steps and jumping back.
 TEST_F(LocalTime, ASpanOfOneOffsetAnswersAsTheLibraryDoes) {
-    const char* zones[] = {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe"};
-    for (const char* zone : zones) {
+    struct Case {
+        const char* zone;
+        int changes;  // in 2027, after its first second
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", 2},
+        {"America/New_York", 2},
+        {"Australia/Lord_Howe", 2},
+        {"AAA0BBB,J100/1,J100/5", 2},  // 01:00 and 04:00 UT on 10 April
+        {"AAA0BBB,0/1,0/3", 2},        // 01:00 and 02:00 UT on 1 January
+        {"AAA0BBB,J365/23,J1/1", 1},   // 23:00 UT on 31 December, until the new year
+    };
+    for (const Case& zoneCase : cases) {
+        const char* zone = zoneCase.zone;
         Zone(zone);
         LocalOffsetSpan span;
         int changes = 0, last = 0;
-        for (int64_t t = At(2027, 1, 1, 0, 0, 0); t < At(2028, 1, 1, 0, 0, 0); t += 997) {
+        int step = 0;
+        for (int64_t t = At(2027, 1, 1, 0, 0, 0); t < At(2028, 1, 1, 0, 0, 0); t += 997, ++step) {
+            // Mostly forwards, within the span last asked about; now and then 40 days back.
             const int64_t instants[2] = {t, t - 40 * 86400 - 17};
             for (int64_t u : instants) {
                 int32_t direct = 0, spanned = 0;
                 ASSERT_TRUE(LocalOffsetAt(u, direct)) << zone;
                 ASSERT_TRUE(LocalOffsetAt(u, spanned, span)) << zone;
                 ASSERT_EQ(spanned, direct) << zone << " at " << u;
+                if (step % 61 != 0) break;
             }
             int32_t now = 0;
             ASSERT_TRUE(LocalOffsetAt(t, now));
             changes += t > At(2027, 1, 1, 0, 0, 0) && now != last;
             last = now;
         }
-        EXPECT_EQ(changes, 2) << zone;
+        EXPECT_EQ(changes, zoneCase.changes) << zone;
     }
 }
 
@@ -128,6 +143,9 @@ TEST_F(LocalTime, AClockTimeThatHappensOnceHasItsInstant) {
         {"Australia/Lord_Howe", At(2027, 10, 3, 2, 30, 0), At(2027, 10, 2, 15, 30, 0), "the end of the half-hour gap"},
         {"Asia/Kolkata", At(2027, 1, 1, 0, 0, 0), At(2026, 12, 31, 18, 30, 0), "across midnight and the year"},
         {"UTC", At(2027, 3, 28, 2, 30, 0), At(2027, 3, 28, 2, 30, 0), "UTC has no changes"},
+        {"AAA0BBB,J100/1,J100/5", At(2027, 4, 10, 3, 30, 0), At(2027, 4, 10, 2, 30, 0),
+         "between two changes three hours apart"},
+        {"AAA0BBB,J100/1,J100/5", At(2027, 4, 10, 5, 0, 0), At(2027, 4, 10, 5, 0, 0), "after both"},
     };
     for (const Case& c : cases) {
         Zone(c.zone);
@@ -166,6 +184,11 @@ TEST_F(LocalTime, SkippedAndRepeatedClockTimesAreRefusedWithTheChange) {
         {"Australia/Lord_Howe", At(2027, 4, 4, 1, 45, 0),
          "01:45 happens twice on 04/04/2027 in Australia/Lord_Howe (the clocks go back from 02:00 to 01:30): "
          "write 01:45+11:00 for the first or 01:45+10:30 for the second"},
+        {"AAA0BBB,J100/1,J100/5", At(2027, 4, 10, 1, 30, 0),
+         "01:30 does not exist on 10/04/2027 in AAA0BBB,J100/1,J100/5: the clocks go from 01:00 to 02:00"},
+        {"AAA0BBB,J100/1,J100/5", At(2027, 4, 10, 4, 30, 0),
+         "04:30 happens twice on 10/04/2027 in AAA0BBB,J100/1,J100/5 (the clocks go back from 05:00 to 04:00): "
+         "write 04:30+01:00 for the first or 04:30+00:00 for the second"},
         {"Asia/Kolkata", At(1854, 6, 27, 23, 59, 55),
          "23:59:55 happens twice on 27/06/1854 in Asia/Kolkata (the clocks go back from 00:00 to 23:59:52): "
          "write 23:59:55+05:53:28 for the first or 23:59:55+05:53:20 for the second"},
@@ -252,6 +275,7 @@ TEST_F(LocalTime, TheZoneIsNamedAsTheUserKnowsIt) {
         {"/usr/share/zoneinfo/Asia/Kolkata", "Asia/Kolkata"},
         {":/usr/share/zoneinfo/Australia/Lord_Howe", "Australia/Lord_Howe"},
         {"", "UTC"},
+        {":", "UTC"},
         {"Europe/Berlin\x1b[2J", "Europe/Berlin\\x1b[2J"},
     };
     for (const Case& c : cases) {
@@ -280,6 +304,12 @@ TEST_F(LocalTime, AnUnknownZoneIsAFault) {
         {":Nowhere", false},
         {"XYZ", false},
         {"/no/such/file", false},
+        {"Europe", false},
+        {"zone1970.tab", false},
+        {"/dev/null", false},
+        {"right/Europe/Berlin", false},
+        {"XYZ5ABC", false},
+        {":", true},
     };
     for (const Case& c : cases) {
         Zone(c.tz);

@@ -102,15 +102,41 @@ TEST(AnimationCommand, ATypedStepStartsTheAnimationAndTheStopShowsTheInstantKept
         EXPECT_EQ(StateInt(run.state, "currentMenu"), 3) << what;
         EXPECT_EQ(StateInt(run.state, "minute") % 10, 0) << what;
         ExpectShowsItsInstant(run, what.c_str());
-        if (wait > 0) {
-            EXPECT_NE(ClockOf(run.state), "21/12/1995 20:00:00") << what << " must have stepped";
-        }
+        EXPECT_NE(ClockOf(run.state), "21/12/1995 20:00:00") << what << " must have stepped";
     }
 }
 
-TEST(AnimationCommand, AKeyWaitingAtOnceStopsAfterTheFirstPassWithoutStepping) {
-    HeadlessRun run = Session(std::string(kTenMinutes) + " ESC");
-    EXPECT_EQ(ClockOf(run.state), "21/12/1995 20:00:00");
+// The chain of steps repeats until a key is waiting: a key typed ahead lets one step run, and
+// the screen ends as after one step with no key waiting, on the instant it shows.
+TEST(AnimationCommand, AKeyTypedAheadStillLetsOneStepRun) {
+    struct Case {
+        const char* what;
+        const char* clock;
+        const char* keys;
+        const char* shown;  // the instant it stops on
+    };
+    const Case cases[] = {
+        {"a step of ten minutes, Esc typed ahead", kClock, "3xRIGHT ENTER 0 0 1 0 0 0 ENTER ESC", "21/12/1995 20:10:00"},
+        {"an hour's step over the new year, a letter typed ahead", "31/12/1999 23:30:00",
+         "3xRIGHT ENTER 0 1 0 0 0 0 ENTER a", "01/01/2000 00:30:00"},
+        {"Right typed ahead goes on to the loop", kClock, "3xRIGHT ENTER 0 0 0 0 3 0 ENTER RIGHT",
+         "21/12/1995 20:00:30"},
+        {"a step accepted earlier, Enter and Esc typed ahead", kClock,
+         "3xRIGHT ENTER 0 0 1 0 0 0 ENTER ESC ENTER ENTER ESC", "21/12/1995 20:20:00"},
+    };
+    for (const Case& c : cases) {
+        HeadlessRun run = Session(c.keys, c.clock);
+        ASSERT_EQ(run.exitStatus, 0) << c.what << "\n" << run.output;
+        EXPECT_EQ(ClockOf(run.state), c.shown) << c.what;
+        ExpectShowsItsInstant(run, c.what);
+        // The date and time boxes as the program draws them for that instant.
+        HeadlessRun fresh = RunHeadless(c.shown, "SPACE 3xRIGHT");
+        for (int y = 167; y <= 191; ++y)
+            for (int x = 68; x <= 162; ++x)
+                ASSERT_EQ(run.shot.At(x, y), fresh.shot.At(x, y)) << c.what << ": the boxes at (" << x << ", " << y << ")";
+    }
+    HeadlessRun right = Session("3xRIGHT ENTER 0 0 0 0 3 0 ENTER RIGHT");
+    EXPECT_EQ(StateInt(right.state, "currentMenu"), 4) << "the key typed ahead is left for the loop";
 }
 
 TEST(AnimationCommand, TheStoppingKeyIsLeftForTheLoop) {

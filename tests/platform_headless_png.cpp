@@ -1,8 +1,21 @@
 // Pages written as indexed PNGs read back with the right colour numbers.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -100,6 +113,87 @@ TEST(PagePng, DemoThroughTheHeadlessBackend) {
     EXPECT_GT(black, 40);
     EXPECT_GT(red, 10);
     EXPECT_EQ(ReadKeyByte(), 13);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A picture that cannot be written whole (a full disk, here a limit on the size of files)
+// leaves neither an empty nor a cut file, and an older picture of the name stays as it was.
+TEST(PagePng, AFailedWriteLeavesNoFileAndKeepsTheOlderPicture) {
+    OpenSurface();
+    SetFillSolid(kLightCyan);
+    FillBar(0, 0, 639, 349);
+    char made[] = "/tmp/korvel_png_XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made;
+    const std::string older = folder + "/older.png";
+    ASSERT_TRUE(WritePagePng(0, older.c_str()));
+    std::ifstream before(older, std::ios::binary);
+    const std::string olderBytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    ASSERT_GT(olderBytes.size(), 100u);
+    SetFillSolid(kYellow);
+    FillBar(0, 0, 639, 349);
+    struct Case {
+        const char* name;
+        rlim_t limit;  // bytes a file may grow to
+        const char* what;
+    };
+    const Case cases[] = {
+        {"new.png", 0, "not a byte can be written"},
+        {"cut.png", 500, "the picture would be cut after 500 bytes"},
+        {"older.png", 0, "over an older picture"},
+        {"older.png", 500, "over an older picture, cut"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The write fails with EFBIG instead of the signal that would end the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const bool wrote = WritePagePng(0, path.c_str());
+            _exit(!wrote && errno == EFBIG ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": the write did not fail with EFBIG";
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"older.png"}) << c.what;
+        std::ifstream after(older, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), olderBytes)
+            << c.what;
+    }
+    // Without the limit the new picture replaces the older one, and nothing else is left.
+    ASSERT_TRUE(WritePagePng(0, older.c_str()));
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"older.png"});
+    IndexedImage image;
+    ASSERT_TRUE(ReadIndexedPng(older.c_str(), image));
+    EXPECT_EQ(image.At(0, 0), kYellow);
+    std::remove(older.c_str());
+    rmdir(folder.c_str());
+}
+
+// A device is written as it stands, never replaced by a file of that name.
+TEST(PagePng, ADeviceIsWrittenInPlace) {
+    OpenSurface();
+    ASSERT_TRUE(WritePagePng(0, "/dev/null"));
+    struct stat s;
+    ASSERT_EQ(stat("/dev/null", &s), 0);
+    EXPECT_TRUE(S_ISCHR(s.st_mode));
+    EXPECT_FALSE(WritePagePng(0, "/dev/full"));
+    EXPECT_EQ(errno, ENOSPC);
 }
 
 }  // namespace

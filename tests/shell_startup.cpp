@@ -396,6 +396,7 @@ TEST(HeadlessTool, WhatCannotBeWrittenEndsWithOneLineAndANonZeroStatus) {
         const char* arguments;
         int status;
         const char* line;
+        const char* limits = "";  // shell commands before the program
     };
     const Case cases[] = {
         {"the state into a full disk", "--keys SPACE --state >/dev/full", 1, "cannot write to standard output"},
@@ -407,6 +408,10 @@ TEST(HeadlessTool, WhatCannotBeWrittenEndsWithOneLineAndANonZeroStatus) {
         {"a screenshot naming a folder", "--keys 'SPACE SHOT:dir.png ESC'", 1, "dir.png: Is a directory"},
         {"the final screenshot naming a folder", "--keys SPACE --shot dir.png", 1, "dir.png: Is a directory"},
         {"the final screenshot into a full disk", "--keys SPACE --shot full.png", 1, "full.png: No space left"},
+        {"a screenshot past the size of file allowed", "--keys 'SPACE SHOT:cut.png ESC'", 1, "cut.png: File too large",
+         "trap '' XFSZ; ulimit -f 0; "},
+        {"the final screenshot past it", "--keys SPACE --shot cut.png", 1, "cut.png: File too large",
+         "trap '' XFSZ; ulimit -f 0; "},
         {"an empty screenshot name", "--keys SPACE --shot ''", 2, "--shot: a screenshot needs a file name"},
         {"an empty picture file name", "--keys SPACE --data ''", 2, "--data: needs a file name"},
     };
@@ -414,14 +419,17 @@ TEST(HeadlessTool, WhatCannotBeWrittenEndsWithOneLineAndANonZeroStatus) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     ASSERT_EQ(RunCommand(std::string("cd ") + folder + " && ln -s /dev/full full.png && mkdir dir.png").exitStatus, 0);
     for (const Case& c : cases) {
-        const CommandRun run =
-            RunCommand(std::string("cd ") + folder + " && " + KORVEL_HEADLESS_PATH + " 2>&1 " + c.arguments);
+        const CommandRun run = RunCommand(std::string("cd ") + folder + " && " + c.limits + KORVEL_HEADLESS_PATH +
+                                          " 2>&1 " + c.arguments);
         EXPECT_EQ(run.exitStatus, c.status) << c.what << ": " << run.output;
         std::vector<std::string> lines;
         for (std::size_t at = 0; (at = run.output.find("korvel-headless:", at)) != std::string::npos; ++at)
             lines.push_back(run.output.substr(at, run.output.find('\n', at) - at));
         ASSERT_EQ(lines.size(), 1u) << c.what << ": " << run.output;
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << c.what << ": " << lines[0];
+        // Nothing is left of a screenshot that failed: the folder holds what it held.
+        EXPECT_EQ(RunCommand(std::string("cd ") + folder + " && ls -A | tr '\\n' ' '").output, "dir.png full.png ")
+            << c.what;
     }
     RunCommand(std::string("rm -rf ") + folder);
 }

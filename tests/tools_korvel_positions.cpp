@@ -331,6 +331,9 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
          "line 1"},
         {"a carriage return inside a line is shown escaped", {"-"}, "15/06/1995\r21:30:00\n", "15/06/1995\\r21"},
         {"an escape sequence is shown escaped", {"\x1b[2J01/01/2000"}, "", "\\x1b[2J"},
+        {"bytes that are not UTF-8 on standard input are shown escaped", {"-"}, "\xff\xfe" "2027\n",
+         "'\\xff\\xfe2027'"},
+        {"a Latin-1 letter in an argument is shown escaped", {"01/01/2000 12:3\xe9"}, "", "'01/01/2000 12:3\\xe9'"},
         {"a time with letters", {"01/01/2000 12:3x:00"}, "", "12:3x:00"},
         {"a step of zero",
          {"--from", "01/01/2000", "--to", "02/01/2000", "--step", "00:00:00"}, "", "00:00:00"},
@@ -419,7 +422,10 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
         }
         EXPECT_EQ(err[0].rfind("korvel-positions: ", 0), 0u) << c.what << ": " << err[0];
         EXPECT_NE(err[0].find(c.named), std::string::npos) << c.what << ": " << err[0];
-        for (char ch : err[0]) EXPECT_TRUE(ch >= ' ' && ch != 0x7f) << c.what << ": a raw control byte";
+        for (char ch : err[0]) {
+            EXPECT_TRUE(ch >= ' ' && ch != 0x7f) << c.what << ": a raw control byte";
+            EXPECT_GE(ch, 0) << c.what << ": a raw byte above 0x7f (no case here types a UTF-8 letter)";
+        }
     }
 }
 
@@ -1382,6 +1388,32 @@ TEST(korvel_positions, LocalTimeIsTheSystemsZone) {
          "'Europe/Berln'"},
         {"the last hour of 9999 at +14:00", "Pacific/Kiritimati", {"--local", "9999-12-31T23:00Z"}, "", 2,
          "outside the years 0000 to 9999 in local time"},
+        // What the C library would quietly take for UTC, and a clock that counts leap seconds.
+        {"a folder of zones", "Europe", {"--local", "2027-01-02"}, "", 2,
+         "korvel-positions: --local: TZ names a folder of time zones, not a zone, and the C library would take it for "
+         "UTC 'Europe'"},
+        {"a folder of zones, with its slash", "Europe/", {"--local", "2027-01-02"}, "", 2, "a folder of time zones"},
+        {"the folder of the zones' copies", "posix", {"--local", "2027-01-02"}, "", 2, "a folder of time zones"},
+        {"a table in the zone folder", "zone1970.tab", {"--local", "2027-01-02"}, "", 2,
+         "korvel-positions: --local: TZ names a file that is not a compiled time zone, and the C library would take "
+         "it for UTC 'zone1970.tab'"},
+        {"a text file", "/etc/passwd", {"--local", "2027-01-02"}, "", 2, "not a compiled time zone, and the C library would take it for UTC '/etc/passwd'"},
+        {"a device", "/dev/null", {"--local", "2027-01-02"}, "", 2, "not a compiled time zone, and the C library would take it for UTC '/dev/null'"},
+        {"a leap-second clock", "right/Europe/Berlin", {"--local", "2027-01-02"}, "", 2,
+         "korvel-positions: --local: TZ names a zone whose clock counts leap seconds (a right/ zone), which would put "
+         "every time up to 27 s off: name the same zone without right/ 'right/Europe/Berlin'"},
+        {"a rule with a slip", "CET-1CEST,M3.5.0,M13.5.0/3", {"--local", "2027-01-02"}, "", 2,
+         "nor a whole rule such as CET-1CEST,M3.5.0,M10.5.0/3"},
+        // A rule that changes the clocks twice within a few hours: 01:00 to 02:00 and 05:00 to 04:00.
+        {"a range through two changes of one morning", "AAA0BBB,J100/1,J100/5",
+         {"--local", "--csv", "--moon", "io", "--from", "2027-04-09T20:00Z", "--to", "2027-04-10T06:00Z", "--step",
+          "00:30"}, "", 0, "10/04/2027,03:30:00+01:00,"},
+        {"the hour the first change skips", "AAA0BBB,J100/1,J100/5", {"--local", "2027-04-10", "01:30"}, "", 2,
+         "korvel-positions: 01:30 does not exist on 10/04/2027 in AAA0BBB,J100/1,J100/5: the clocks go from 01:00 to "
+         "02:00"},
+        {"the hour the second repeats", "AAA0BBB,J100/1,J100/5", {"--local", "2027-04-10", "04:30"}, "", 2,
+         "04:30 happens twice on 10/04/2027 in AAA0BBB,J100/1,J100/5 (the clocks go back from 05:00 to 04:00): "
+         "write 04:30+01:00 for the first or 04:30+00:00 for the second"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunModel(c.args, c.input, {std::string("TZ=") + c.tz});
@@ -1401,6 +1433,26 @@ TEST(korvel_positions, LocalTimeIsTheSystemsZone) {
         if (line.rfind("28/03/2027", 0) == 0) times.push_back(Fields(line)[1]);
     }
     EXPECT_EQ(times, (std::vector<std::string>{"00:00:00+01:00", "01:00:00+01:00", "03:00:00+02:00", "04:00:00+02:00"}));
+    // And through two changes a few hours apart, row by row as for one instant at a time.
+    const std::vector<std::string> range = {"--local", "--csv", "--moon", "io", "--from", "2027-04-10T00:00Z", "--to",
+                                            "2027-04-10T06:00Z", "--step", "00:20"};
+    const ToolRun morning = RunTool(range, "", {"TZ=AAA0BBB,J100/1,J100/5"});
+    ASSERT_EQ(morning.status, 0) << morning.err;
+    std::vector<std::string> rows;
+    for (const std::string& line : Lines(morning.out)) {
+        if (line.rfind("10/04/2027", 0) == 0) rows.push_back(Fields(line)[1]);
+    }
+    ASSERT_EQ(rows.size(), 19u);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int minutes = static_cast<int>(k) * 20;
+        char instant[32];
+        std::snprintf(instant, sizeof instant, "2027-04-10T%02d:%02d:00Z", minutes / 60, minutes % 60);
+        const ToolRun one = RunTool({"--local", "--csv", "--moon", "io", instant}, "", {"TZ=AAA0BBB,J100/1,J100/5"});
+        ASSERT_EQ(Lines(one.out).size(), 2u) << instant;
+        EXPECT_EQ(rows[k], Fields(Lines(one.out)[1])[1]) << instant;
+    }
+    EXPECT_EQ(rows[3], "02:00:00+01:00") << "01:00 UT, the first second of summer time";
+    EXPECT_EQ(rows[12], "04:00:00+00:00") << "04:00 UT, the first second of standard time again";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/sdl_window.h"
 #include "shell/program_state.h"
 #include "shell/startup.h"
+#include "text/message_text.h"
 #include "tools/cli/command_line.h"
 
 namespace {

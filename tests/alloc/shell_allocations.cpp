@@ -104,7 +104,8 @@ namespace {
 
 // Every command: the real-time mode after the clock has moved on 7 s; a typed date with the
 // time kept; a View chosen; zoom in and out; pan both ways; trails on; a 14-day tracks plot;
-// an animation in 1-hour steps for one second (60 steps); trails off (the sky view and dial
+// an animation in 1-hour steps for one second (60 frames without a key, each after a step,
+// and the step whose frame finds the key: 61 steps); trails off (the sky view and dial
 // redrawn) and on again; quit and the closing screen.
 constexpr const char* kSession =
     "SPACE WAIT:7 LEFT ENTER WAIT:2 ESC "
@@ -115,12 +116,12 @@ constexpr const char* kSession =
 
 // What only the session's commands can have left. The clock started at 20:00:00, so the
 // seconds come from the real-time mode, which read the clock after the 7 s; the year and the
-// month from the typed date, which kept that time; 60 one-hour steps from 01/06 20:00 give
-// 04/06 08:00; and the rest from the keys that set them.
+// month from the typed date, which kept that time; 61 one-hour steps from 01/06 20:00 give
+// 04/06 09:00; and the rest from the keys that set them.
 const char* MissedCommand(const ProgramState& s) {
     if (s.instant.second < 7 || s.instant.minute != 0) return "the real-time mode";
     if (s.instant.year != 2010 || s.instant.month != 6) return "the date entry";
-    if (s.instant.day != 4 || s.instant.hour != 8) return "the animation";
+    if (s.instant.day != 4 || s.instant.hour != 9) return "the animation";
     if (s.animation.incrementHours != 1) return "the increment entry";
     if (s.view.currentView != 2) return "the View choice";
     if (s.view.scale != 14) return "the zoom";

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "ephemeris/instant_reader.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -87,14 +87,39 @@ int ReportParseFault(const CLI::App& app, const ProgramTexts& texts, const CLI::
 }
 
 // What the library set aside: an unknown option (with the known one it is close to) or an
-// argument beyond those the command line takes.
+// argument beyond those the command line takes. After the first "--", the end of the options,
+// every word is an argument, whatever it looks like.
 int ReportLeftOver(const CLI::App& app, const ProgramTexts& texts, std::FILE* err) {
+    bool ended = false;
     for (const std::string& left : app.remaining()) {
-        if (left == "--") continue;  // the end of the options, not an argument
-        if (left.size() < 2 || left[0] != '-') return ReportUsageFault(err, texts.name, "unexpected argument", left);
+        if (left == "--" && !ended) {
+            ended = true;
+            continue;
+        }
+        if (ended || left.size() < 2 || left[0] != '-') {
+            return ReportUsageFault(err, texts.name, "unexpected argument", left);
+        }
         const std::string close = CloseOption(app, left);
         if (close.empty()) return ReportUsageFault(err, texts.name, "unknown option", left);
         return ReportUsageFault(err, texts.name, "unknown option", left, "(did you mean " + close + "?)");
+    }
+    return -1;
+}
+
+// The library lets a flag take an empty value, "true" or "{}" after '=' (--csv=, --csv=true)
+// while it refuses --csv=1: any value given to a flag is refused alike, as getopt does. The
+// help and the version are answered where they stand, so the look stops at them.
+int ReportFlagValue(const CLI::App& app, const ProgramTexts& texts, int argc, char** argv, std::FILE* err) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view word(argv[k]);
+        if (word == "--" || word == "-h" || word == "-V" || word == "--help" || word == "--version") return -1;
+        const std::size_t equals = word.find('=');
+        if (word.size() < 3 || word.substr(0, 2) != "--" || equals == std::string_view::npos) continue;
+        const std::string name(word.substr(0, equals));
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (option != nullptr && option->get_expected_max() == 0) {
+            return ReportUsageFault(err, texts.name, "option takes no value", name);
+        }
     }
     return -1;
 }
@@ -138,6 +163,7 @@ void AddHelpAndVersion(CLI::App& app, std::string_view program) {
 int ReadArguments(CLI::App& app, const ProgramTexts& texts, int argc, char** argv, std::FILE* out,
                      std::FILE* err) {
     AddHelpAndVersion(app, texts.name);
+    if (const int fault = ReportFlagValue(app, texts, argc, argv, err); fault >= 0) return fault;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
