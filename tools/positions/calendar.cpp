@@ -18,8 +18,10 @@ namespace {
 // the search looks this far beyond the seconds it writes events for, to find the other ends.
 constexpr int64_t Reach = SecondsPerDay;
 
-// What a calendar event is of: a phenomenon (indexed as Phenomenon) or an elongation.
+// What a calendar event is of: a phenomenon (indexed as Phenomenon), an elongation or the Red
+// Spot's transit.
 constexpr int ElongationWest = PhenomenonCount, ElongationEast = PhenomenonCount + 1;
+constexpr int SpotTransit = PhenomenonCount + 2;
 
 struct Happening {
     int moon = 0;
@@ -37,6 +39,7 @@ int KindOf(EventKind kind) {
         case EventKind::ShadowStart: case EventKind::ShadowEnd: return static_cast<int>(Phenomenon::Shadow);
         case EventKind::EclipseStart: case EventKind::EclipseEnd: return static_cast<int>(Phenomenon::Eclipse);
         case EventKind::ElongationWest: return ElongationWest;
+        case EventKind::RedSpotTransit: return SpotTransit;
         case EventKind::ElongationEast: break;
     }
     return ElongationEast;
