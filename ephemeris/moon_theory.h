@@ -58,6 +58,23 @@ struct MoonVectors {
     double km[5][3] = {};  // indexed 1 Io .. 4 Callisto
 };
 
+// Jupiter itself at one instant, as seen from the Earth's centre: where it stands, how far, how
+// large and bright it looks, how its pole leans and which longitudes of it face us.
+struct JupiterDisk {
+    double julianDay = 0;       // of the instant, in the theory's time scale
+    double rightAscension = 0;  // degrees, apparent, of the true equator and equinox of date
+    double declination = 0;
+    double distance = 0;        // au, from the Earth's centre to where the light left it
+    double lightTime = 0;       // seconds the light took
+    double equatorialDiameter = 0, polarDiameter = 0;  // arcseconds, of the disk as seen
+    double phase = 0;           // degrees: the angle Sun - Jupiter - Earth
+    double elongation = 0;      // degrees: the angle Sun - Earth - Jupiter
+    double magnitude = 0;       // visual (V)
+    double poleAngle = 0;       // degrees: the position angle of the north pole, north through east
+    double earthLatitude = 0;   // degrees: the planetocentric latitude of the sub-Earth point
+    double centralMeridian[3] = {};  // Systems I, II and III, degrees in [0, 360)
+};
+
 struct MoonTheory {
     const char* name;        // "model" or "precise": said in outputs that name their source
     uint8_t phenomena;       // PhenomenonBit of each phenomenon it computes
@@ -77,6 +94,9 @@ struct MoonTheory {
     // What the theory is made of, in a reader's words, for the outputs that say what their
     // numbers come from ("the moons' L1.2 series; ...").
     const char* sources = "";
+    // Fills out at the whole second. Null for a theory without the planet (the model: the
+    // moons' offsets alone).
+    void (*computeJupiter)(int64_t seconds, JupiterDisk& out) = nullptr;
 };
 
 // The screen's model: Universal Time, transits and occultations on a disk of one equatorial

@@ -97,6 +97,10 @@ command_lines = [
     "--place|78.2,15.6|--night|2027-06-21",
     "--place|-33.9,18.4,20|--night|2027-01-02|--step|00:30|--csv",
     "--local|--csv|--place|52.5,13.4|-\n2027-03-28 02:30\n2027-07-01 12:00\n",
+    "--jupiter|--csv|--from|2027-01-09T18:00|--to|2027-01-10T06:00|--step|00:45",
+    "--jupiter|--json|--place|52.52N,13.40E|-\n2027-01-10T00:30+01:00\n10/01/2027\n",
+    "--events|--csv|--grs|60@2027-01-01,1.2|--from|2027-01-02|--to|2027-01-05",
+    "--ics|--visible|--place|52.52,13.4|--grs|294|--from|2019-01-17",
 ]
 for i, line in enumerate(command_lines):
     write(positions, f"command_{i:02d}", line.encode("latin-1"))

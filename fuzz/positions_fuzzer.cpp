@@ -194,15 +194,17 @@ void CollectOutput(std::string_view out) {
         return;
     }
     std::string_view firstMoon, tableZone;
+    bool planet = false;  // Jupiter's own rows: one an instant, no moon column
     while (!out.empty()) {
         const std::size_t end = out.find('\n');
         if (end == std::string_view::npos) break;  // a row cut by the output's end
         const std::string_view line = out.substr(0, end);
         out.remove_prefix(end + 1);
         if (line.rfind("Date (UT", 0) == 0) tableZone = line.substr(8, line.find(')') - 8);
+        if (line.find(",jd,ra_deg,") != std::string_view::npos) planet = true;
         Printed p{};
         if (!InstantOf(line, tableZone, p)) continue;
-        if (line[0] != '{' && line.find(',') != std::string_view::npos) {
+        if (!planet && line[0] != '{' && line.find(',') != std::string_view::npos) {
             const std::string_view moon = CsvMoon(line);
             if (firstMoon.empty()) firstMoon = moon;
             if (moon != firstMoon) continue;

@@ -2,6 +2,7 @@
 // short nights not missed, polar days and nights, and the --visible rule.
 #include "ephemeris/precise/observer_sky.h"
 
+#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/instant.h"
+#include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant_reader.h"
 
@@ -373,6 +376,62 @@ TEST(ObserverSky, LimitsOutOfRangeAreFaults) {
     EXPECT_NE(NightLimitFault(0.5), nullptr);
     EXPECT_NE(NightLimitFault(-18.5), nullptr);
     EXPECT_NE(NightLimitFault(std::nan("")), nullptr);
+}
+
+// Jupiter from a place: its altitude is the very number the altitudes give, and its place of
+// date lies from the one seen from the Earth's centre by no more than its parallax (8.794
+// arcseconds over its distance in au), the azimuth taken from the north through the east.
+TEST(ObserverSky, JupiterFromAPlaceIsTheAltitudesOwn) {
+    struct Case {
+        const char* what;
+        ObserverPlace place;
+        const char* when;
+    };
+    const Case cases[] = {
+        {"Berlin, Jupiter high in the south-east", kBerlin, "2027-01-10T00:00Z"},
+        {"Berlin, Jupiter setting in the west", kBerlin, "2027-01-10T09:30Z"},
+        {"Longyearbyen in the polar night", kLongyearbyen, "2027-01-10T03:00Z"},
+        {"Cape Town, Jupiter near the zenith", ObserverPlace{-33.9, 18.4, 20}, "2027-01-10T01:40Z"},
+    };
+    for (const Case& c : cases) {
+        const int64_t t = Seconds(c.when);
+        const ObserverSite site = SiteOf(c.place);
+        const SeenPlace seen = JupiterFromPlace(t, site);
+        EXPECT_EQ(seen.altitude / RadiansPerDegree, AltitudesAt(t, site).jupiter) << c.what;
+        const SkyFrame frame = SkyFrameAt(t);
+        double toJupiter[3], fromSun[3], jupiter[2][3];
+        eraPlan94(frame.tt1, frame.tt2, 5, jupiter);
+        const Vec3 j = JupiterAcrossLightTime(frame.earth[0], jupiter).place;
+        fromSun[0] = j.x, fromSun[1] = j.y, fromSun[2] = j.z;
+        for (int k = 0; k < 3; ++k) toJupiter[k] = fromSun[k] - frame.earth[0][k];
+        const SeenPlace centre = JupiterSeen(toJupiter, fromSun, frame, nullptr);
+        const double distance = std::sqrt(toJupiter[0] * toJupiter[0] + toJupiter[1] * toJupiter[1] + toJupiter[2] * toJupiter[2]);
+        const double apart = std::acos(std::sin(seen.declination) * std::sin(centre.declination) +
+                                       std::cos(seen.declination) * std::cos(centre.declination) *
+                                           std::cos(seen.rightAscension - centre.rightAscension)) / RadiansPerDegree * 3600;
+        EXPECT_LT(apart, 8.794 / distance * 1.001) << c.what;
+        EXPECT_GT(apart, 0.01) << c.what;
+        EXPECT_GE(seen.azimuth, 0);
+        EXPECT_LT(seen.azimuth, 2 * 3.141592653589793);
+    }
+    // The sides of the sky: Jupiter (declination +13.8 degrees) sets from Berlin where a star of
+    // its declination sets, acos(sin dec / cos lat) west of north, and culminates in the south
+    // there, in the north from Cape Town.
+    const ObserverSite berlin = SiteOf(kBerlin), capeTown = SiteOf(ObserverPlace{-33.9, 18.4, 20});
+    int64_t setting = Seconds("2027-01-10T08:00Z");
+    while (JupiterFromPlace(setting, berlin).altitude > 0) setting += 10;
+    const SeenPlace set = JupiterFromPlace(setting, berlin);
+    const double expected =
+        360 - std::acos(std::sin(set.declination) / std::cos(kBerlin.latitude * RadiansPerDegree)) / RadiansPerDegree;
+    EXPECT_NEAR(set.azimuth / RadiansPerDegree, expected, 0.1);
+    double highest = -90, southAt = 0, northAt = 0, highestSouth = -90;
+    for (int64_t t = Seconds("2027-01-09T18:00Z"); t < Seconds("2027-01-10T12:00Z"); t += 60) {
+        const SeenPlace b = JupiterFromPlace(t, berlin), c = JupiterFromPlace(t, capeTown);
+        if (b.altitude > highest) highest = b.altitude, southAt = b.azimuth;
+        if (c.altitude > highestSouth) highestSouth = c.altitude, northAt = c.azimuth;
+    }
+    EXPECT_NEAR(southAt / RadiansPerDegree, 180, 1);
+    EXPECT_NEAR(std::remainder(northAt / RadiansPerDegree, 360), 0, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -17,6 +18,7 @@
 #include "ephemeris/moon_model.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "ephemeris/events/event_search.h"
+#include "ephemeris/events/red_spot.h"
 
 namespace {
 
@@ -199,6 +201,55 @@ TEST(Calendar, RevolutionNumbersCountEachMoonsRevolutions) {
                     << c.theory->name << " " << c.year << " moon " << p.moon << " kind " << p.kind;
             }
             last[{p.moon, p.kind}] = {middle, n};
+        }
+    }
+}
+
+std::vector<int64_t> SpotTransits(const RedSpot& spot, int64_t from, int64_t to) {
+    RedSpotSearch search;
+    StartRedSpotSearch(search, Precise(), spot, from, to);
+    std::vector<int64_t> transits;
+    for (MoonEvent e; NextRedSpotTransit(search, e);) transits.push_back(e.seconds);
+    return transits;
+}
+
+// The Red Spot's turns go up by one a transit through a whole round of Jupiter about the Sun
+// (twelve years, with the Earth on either side of the Sun each year) and near both ends of the
+// precise theory's years; a spot ten degrees further on, whose transits come 16 minutes later,
+// or one drifting, gives each transit the number it had.
+TEST(Calendar, RedSpotTurnsCountOneATransit) {
+    struct Case {
+        const char* what;
+        int year, days;
+    };
+    const Case cases[] = {
+        {"a round of Jupiter about the Sun", 2020, 12 * 366},
+        {"the theory's first years", 1131, 400},
+        {"its last years", 2761, 400},
+    };
+    for (const Case& c : cases) {
+        const int64_t from = DaysFromCivil(c.year, 1, 1) * SecondsPerDay, to = from + c.days * SecondsPerDay;
+        const RedSpot spot{40, from, 0}, further{50, from, 0}, drifting{40, from + to / 2 - from / 2, 3};
+        const std::vector<int64_t> transits = SpotTransits(spot, from, to);
+        ASSERT_GT(transits.size(), static_cast<std::size_t>(2 * c.days)) << c.what;
+        int64_t turn = RedSpotTurn(Precise(), spot, transits[0]);
+        for (std::size_t k = 1; k < transits.size(); ++k) {
+            const int64_t next = RedSpotTurn(Precise(), spot, transits[k]);
+            ASSERT_EQ(next, turn + 1) << c.what << ", transit " << k;
+            turn = next;
+        }
+        const std::vector<int64_t> later = SpotTransits(further, from, to);
+        for (std::size_t k = 1; k < later.size(); k += 97) {
+            // The transit of the spot ten degrees short of it, just before.
+            const int64_t before = *(std::lower_bound(transits.begin(), transits.end(), later[k]) - 1);
+            EXPECT_NEAR(static_cast<double>(later[k] - before), 16.5 * 60, 60) << c.what;
+            EXPECT_EQ(RedSpotTurn(Precise(), further, later[k]), RedSpotTurn(Precise(), spot, before)) << c.what;
+        }
+        for (int64_t t : SpotTransits(drifting, from, from + 30 * SecondsPerDay)) {
+            const int64_t own = RedSpotTurn(Precise(), drifting, t);
+            const auto nearest = std::lower_bound(transits.begin(), transits.end(), t - 5 * 3600);
+            ASSERT_NE(nearest, transits.end());
+            EXPECT_EQ(own, RedSpotTurn(Precise(), spot, *nearest)) << c.what;
         }
     }
 }

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "ephemeris/civil_days.h"
+#include "ephemeris/instant.h"
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/precise/observer_sky.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "tests/support/circles_theory.h"
 #include "ephemeris/events/event_search.h"
+#include "ephemeris/events/red_spot.h"
 
 namespace {
 
@@ -472,6 +474,199 @@ TEST(PositionsRun, ACalendarIsTheSameOnAnyThreads) {
             EXPECT_TRUE(many.out == alone.out) << theory->name << " on " << cores << " threads";
         }
     }
+}
+
+// ---- Jupiter itself and the Red Spot ---------------------------------------------------------
+
+const char jupiterHeader[] =
+    "date,time,jd,ra_deg,dec_deg,distance_au,light_time_s,diameter_eq_arcsec,diameter_pol_arcsec,phase_deg,"
+    "elongation_deg,magnitude,pole_angle_deg,earth_lat_deg,cm1_deg,cm2_deg,cm3_deg";
+
+// The planet's numbers at a second, in the columns' order.
+std::vector<double> DiskValues(int64_t seconds) {
+    JupiterDisk d;
+    PreciseUt().computeJupiter(seconds, d);
+    return {d.rightAscension, d.declination,   d.distance,    d.lightTime,  d.equatorialDiameter,
+            d.polarDiameter,  d.phase,         d.elongation,  d.magnitude,  d.poleAngle,
+            d.earthLatitude,  d.centralMeridian[0], d.centralMeridian[1], d.centralMeridian[2]};
+}
+
+// The keys of a JSON object in the order they stand, and their values as written.
+std::vector<std::pair<std::string, std::string>> JsonPairs(const std::string& line) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t at = line.find('"'); at != std::string::npos;) {
+        const std::size_t keyEnd = line.find('"', at + 1);
+        const std::size_t valueEnd = line.find_first_of(",}", keyEnd + 2);
+        std::string value = line.substr(keyEnd + 2, valueEnd - keyEnd - 2);
+        if (value.size() > 1 && value[0] == '"') value = value.substr(1, value.size() - 2);
+        pairs.emplace_back(line.substr(at + 1, keyEnd - at - 1), value);
+        at = line.find('"', valueEnd);
+    }
+    return pairs;
+}
+
+// Every format writes the planet's own numbers, to the last digit asked for; from a place the
+// right ascension and declination are the place's and its altitude and azimuth follow, the
+// altitude the very one the moons' rows give there.
+TEST(PositionsRun, JupiterRowsAreThePlanetsNumbersInEveryFormat) {
+    const int64_t t = ReadInstant("2027-01-10T00:00Z", 0).seconds;
+    const std::vector<double> values = DiskValues(t);
+    const Result csv = RunOn(PreciseUt(), {"--jupiter", "--csv", "--digits", "17", "2027-01-10T00:00Z"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    auto lines = SplitLines(csv.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], jupiterHeader);
+    auto f = CsvFields(lines[1]);
+    ASSERT_EQ(f.size(), 17u) << lines[1];
+    EXPECT_EQ(f[0] + "," + f[1], "10/01/2027,00:00:00");
+    for (std::size_t k = 0; k < values.size(); ++k) EXPECT_EQ(std::strtod(f[k + 3].c_str(), nullptr), values[k]) << k;
+
+    const Result json = RunOn(PreciseUt(), {"--jupiter", "--json", "--iso", "--digits", "17", "2027-01-10T00:00Z"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto pairs = JsonPairs(SplitLines(json.out).at(0));
+    const auto keys = CsvFields(jupiterHeader);
+    ASSERT_EQ(pairs.size(), 3 + values.size()) << json.out;
+    EXPECT_EQ(pairs[0].first + "=" + pairs[0].second, "instant=2027-01-10T00:00:00Z");
+    EXPECT_EQ(pairs[2].first + "=" + pairs[2].second, "theory=precise");
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        EXPECT_EQ(pairs[k + 3].first, keys[k + 3]);
+        EXPECT_EQ(std::strtod(pairs[k + 3].second.c_str(), nullptr), values[k]) << pairs[k + 3].first;
+    }
+
+    // The table: the theory's line, a title over each column, three decimals.
+    const Result table = RunOn(PreciseUt(), {"--jupiter", "2027-01-10T00:00Z"});
+    lines = SplitLines(table.out);
+    ASSERT_EQ(lines.size(), 3u) << table.out;
+    EXPECT_EQ(lines[0].rfind("Computed with the precise theory: ", 0), 0u);
+    const auto ends = WordEnds(lines[2]);
+    ASSERT_EQ(ends.size(), 2 + values.size()) << lines[2];
+    const char* const titles[] = {"RA",         "Dec",       "Distance", "Light (s)", "Diam eq", "Diam pol", "Phase",
+                                  "Elongation", "Magnitude", "Pole angle", "Earth lat", "CM I", "CM II", "CM III"};
+    std::size_t title = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        title = lines[1].find(std::string(" ") + titles[k], title) + 1;
+        EXPECT_EQ(ends[k + 2], title + std::strlen(titles[k])) << lines[1] << "\n" << lines[2];
+        const std::size_t start = lines[2].rfind(' ', ends[k + 2] - 1) + 1;
+        EXPECT_NEAR(std::strtod(lines[2].c_str() + start, nullptr), values[k], 0.0005) << k;
+    }
+
+    // From Berlin.
+    const ObserverSite site = SiteOf(ObserverPlace{52.52, 13.40, 34});
+    const Result place = RunOn(PreciseUt(), {"--jupiter", "--csv", "--digits", "17", "--place", berlin, "2027-01-10T00:00Z"});
+    lines = SplitLines(place.out);
+    ASSERT_EQ(lines.size(), 2u) << place.err;
+    EXPECT_EQ(lines[0], std::string(jupiterHeader) + ",alt_deg,az_deg");
+    f = CsvFields(lines[1]);
+    ASSERT_EQ(f.size(), 19u);
+    const SeenPlace seen = JupiterFromPlace(t, site);
+    EXPECT_EQ(std::strtod(f[3].c_str(), nullptr), seen.rightAscension / RadiansPerDegree);
+    EXPECT_EQ(std::strtod(f[4].c_str(), nullptr), seen.declination / RadiansPerDegree);
+    EXPECT_EQ(std::strtod(f[17].c_str(), nullptr), AltitudesAt(t, site).jupiter);
+    EXPECT_EQ(std::strtod(f[18].c_str(), nullptr), seen.azimuth / RadiansPerDegree);
+    // Jupiter's parallax, at most 8.8 arcseconds over its distance in au, parts the two places.
+    const double apart = std::hypot((std::strtod(f[3].c_str(), nullptr) - values[0]) * std::cos(values[1] * RadiansPerDegree),
+                                    std::strtod(f[4].c_str(), nullptr) - values[1]) * 3600;
+    EXPECT_GT(apart, 0.1);
+    EXPECT_LT(apart, 8.8 / values[2]);
+    for (std::size_t k = 2; k < values.size(); ++k) EXPECT_EQ(std::strtod(f[k + 3].c_str(), nullptr), values[k]) << k;
+}
+
+// A range on any number of threads, over chunks, and standard input: each row is the one of its
+// instant alone.
+TEST(PositionsRun, JupiterRowsOfARangeAreThoseOfEachInstant) {
+    const std::vector<std::string> range = {"--jupiter", "--csv", "--digits", "17", "--from", "2027-01-01", "--to",
+                                            "2027-01-08T08:00", "--step", "00:05:00"};
+    const Result alone = RunOn(PreciseUt(), range, 1);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const auto lines = SplitLines(alone.out);
+    ASSERT_EQ(lines.size(), 1u + 7 * 288 + 97);
+    for (int cores : {3, 8}) EXPECT_TRUE(RunOn(PreciseUt(), range, cores).out == alone.out) << cores;
+    const Result input = RunOn(PreciseUt(), {"--jupiter", "--csv", "--digits", "17", "-"},
+                               1);  // no input: the header alone
+    EXPECT_EQ(input.out, std::string(jupiterHeader) + "\n");
+    const Result piped = RunInProcess({"--jupiter", "--csv", "--digits", "17", "-"}, 1, nullptr, &PreciseUt(),
+                                      "2027-01-03T12:35Z\n\n2027-01-01\n2027-01-08 08:00\n");
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, lines[0] + "\n" + lines[1 + 2 * 288 + 151] + "\n" + lines[1] + "\n" + lines.back() + "\n");
+}
+
+// With --grs the spot's transits join the moons' events, as its search finds them, the moon
+// column Jupiter and no offsets; without them the list is the moons' as before; threads and
+// chunks of days change nothing.
+TEST(PositionsRun, RedSpotTransitsJoinTheEventList) {
+    const std::vector<std::string> range = {"--events", "--csv", "--digits", "17", "--from", "2027-01-01", "--to",
+                                            "2027-02-10"};
+    const Result moons = RunOn(PreciseUt(), range);
+    ASSERT_EQ(moons.status, 0) << moons.err;
+    std::vector<std::string> args = range;
+    args.insert(args.end(), {"--grs", "60@2027-01-01,1.2"});
+    const Result all = RunOn(PreciseUt(), args);
+    ASSERT_EQ(all.status, 0) << all.err;
+    RedSpotSearch search;
+    StartRedSpotSearch(search, PreciseUt(), RedSpot{60, ReadInstant("2027-01-01", 0).seconds, 1.2},
+                       ReadInstant("2027-01-01", 0).seconds, ReadInstant("2027-02-10", 0).seconds);
+    std::vector<int64_t> transits;
+    for (MoonEvent e; NextRedSpotTransit(search, e);) transits.push_back(e.seconds);
+    EXPECT_EQ(transits.size(), 97u);
+    std::string withoutSpot;
+    std::vector<int64_t> listed;
+    int64_t before = 0;
+    for (const std::string& line : SplitLines(all.out)) {
+        const auto f = CsvFields(line);
+        if (f[3] != "Jupiter") {
+            withoutSpot += line + "\n";
+            continue;
+        }
+        EXPECT_EQ(f[4] + "," + f[5] + "," + f[6], "grs-transit,,") << line;
+        listed.push_back(CsvSeconds(f));
+        EXPECT_GE(listed.back(), before) << "in time order: " << line;
+        before = listed.back();
+    }
+    EXPECT_EQ(listed, transits);
+    EXPECT_EQ(withoutSpot, moons.out);
+    for (int cores : {2, 6}) EXPECT_TRUE(RunOn(PreciseUt(), args, cores).out == all.out) << cores;
+    const Result json = RunOn(PreciseUt(), {"--events", "--json", "--from", "2027-01-01", "--grs", "60"});
+    EXPECT_NE(json.out.find("\"moon\":\"Jupiter\",\"event\":\"grs-transit\",\"west\":null,\"north\":null}"),
+              std::string::npos) << json.out;
+}
+
+// --visible keeps the transits seen from the place, as for the moons; a calendar has each as an
+// instant whose number counts the spot's turns, one a transit.
+TEST(PositionsRun, RedSpotTransitsSeenFromThePlaceAndInTheCalendar) {
+    const ObserverSite site = SiteOf(ObserverPlace{52.52, 13.40, 34});
+    const std::vector<std::string> range = {"--events", "--csv", "--digits", "17", "--place", berlin, "--grs", "294",
+                                            "--from", "2027-01-01", "--to", "2027-01-20"};
+    const Result all = RunOn(PreciseUt(), range);
+    std::vector<std::string> args = range;
+    args.push_back("--visible");
+    const Result visible = RunOn(PreciseUt(), args);
+    ASSERT_EQ(visible.status, 0) << visible.err;
+    std::size_t seen = 0, hidden = 0;
+    std::vector<std::string> expected;
+    for (const std::string& line : SplitLines(all.out)) {
+        const auto f = CsvFields(line);
+        if (f[3] != "Jupiter") continue;
+        const bool visibleThen = IsVisible(AltitudesAt(CsvSeconds(f), site), VisibilityLimits{});
+        (visibleThen ? seen : hidden) += 1;
+        if (visibleThen) expected.push_back(line);
+    }
+    std::vector<std::string> kept;
+    for (const std::string& line : SplitLines(visible.out)) {
+        if (CsvFields(line)[3] == "Jupiter") kept.push_back(line);
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_GT(seen, 5u);
+    EXPECT_GT(hidden, 5u);
+
+    const Result ics = RunOn(PreciseUt(), {"--ics", "--grs", "294", "--from", "2027-01-01", "--to", "2027-01-20"});
+    ASSERT_EQ(ics.status, 0) << ics.err;
+    std::vector<long long> turns;
+    for (std::size_t at = 0; (at = ics.out.find("UID:jupiter-grs-transit-", at)) != std::string::npos; ++at) {
+        turns.push_back(std::atoll(ics.out.c_str() + at + 24));
+    }
+    ASSERT_EQ(turns.size(), seen + hidden);
+    for (std::size_t k = 1; k < turns.size(); ++k) EXPECT_EQ(turns[k], turns[k - 1] + 1) << k;
+    EXPECT_NE(ics.out.find("SUMMARY:Jupiter's Great Red Spot on the central meridian\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -232,6 +232,7 @@ const char* EventName(EventKind kind) {
         case EventKind::EclipseStart: return "eclipse-start";
         case EventKind::EclipseEnd: return "eclipse-end";
         case EventKind::ElongationEast: return "elongation-east";
+        case EventKind::RedSpotTransit: return "grs-transit";
         case EventKind::ElongationWest: break;
     }
     return "elongation-west";

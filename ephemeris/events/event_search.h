@@ -34,13 +34,14 @@ enum class EventKind : uint8_t {
     ShadowEnd,
     EclipseStart,
     EclipseEnd,
+    RedSpotTransit,  // red_spot.h: the Great Red Spot on the central meridian
 };
 
 const char* EventName(EventKind kind);
 
 struct MoonEvent {
     int64_t seconds = 0;  // in the theory's time scale, see ephemeris/civil_days.h
-    int moon = 0;         // 1 Io .. 4 Callisto
+    int moon = 0;         // 1 Io .. 4 Callisto; 0 for Jupiter itself (RedSpotTransit)
     EventKind kind = EventKind::TransitStart;
     // Offsets at that second, Jupiter radii: the moon's, or for a shadow's start and end the
     // shadow's, where it enters or leaves the disk.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant.h"
@@ -16,71 +17,87 @@ namespace {
 constexpr int64_t kJ2000Seconds = DaysFromCivil(2000, 1, 1) * SecondsPerDay + SecondsPerDay / 2;
 constexpr int64_t kYearOfSeconds = 366 * SecondsPerDay;
 
-// What both bodies share at one instant: the Earth's place and the turn from the J2000 mean
-// equator to the terrestrial axes.
-struct Frame {
-    double tt1 = ERFA_DJ00, tt2 = 0;
-    double earth[2][3];            // the Earth-Moon barycentre, heliocentric, au and au/day
-    double toTerrestrial[3][3];
-};
-
 // The turn to the true equator of date: the long-term precession (Vondrak et al. 2011) with
 // IAU 2000B nutation keeps within 0.1 arcsecond of the full IAU 2006/2000A model over the
 // years 1000 to 3000 at a tenth of its cost (measured: bench/observer_bench), and holds to
 // arcseconds over 0000 to 9999, where the IAU 2006 precession parts from it by 150 arcseconds
 // and IAU 2000B's precession by half a degree.
-void FrameAt(int64_t utSeconds, Frame& f) {
-    const double ut1 = ERFA_DJ00;
-    const double ut2 = static_cast<double>(utSeconds - kJ2000Seconds) / SecondsPerDay;
-    f.tt2 = ut2 + DeltaTSeconds(utSeconds) / SecondsPerDay;
+void TurnToDate(SkyFrame& f) {
     // Outside 1000 to 3000 eraPlan94 warns that it is less accurate, and still answers.
     eraPlan94(f.tt1, f.tt2, 3, f.earth);
-    double precession[3][3], nutation[3][3], trueOfDate[3][3], dpsi = 0, deps = 0;
+    double precession[3][3], nutation[3][3], dpsi = 0, deps = 0;
     eraLtp(eraEpj(f.tt1, f.tt2), precession);
     eraNut00b(f.tt1, f.tt2, &dpsi, &deps);
     eraNumat(eraObl06(f.tt1, f.tt2), dpsi, deps, nutation);
-    eraRxr(nutation, precession, trueOfDate);
-    const double gast = eraGst06(ut1, ut2, f.tt1, f.tt2, trueOfDate);
-    // Polar motion (under half an arcsecond) is left out.
-    double noPolarMotion[3][3];
-    eraIr(noPolarMotion);
-    eraC2teqx(trueOfDate, gast, noPolarMotion, f.toTerrestrial);
+    eraRxr(nutation, precession, f.trueOfDate);
+}
+
+// The direction a body at toBody (from the Earth, J2000 mean equator, au) is seen in, with the
+// annual aberration, at its distance. ERFA takes no const: what it reads is copied.
+void Aberrated(const double toBody[3], const SkyFrame& f, double geocentric[3]) {
+    double body[3] = {toBody[0], toBody[1], toBody[2]};
+    double earth[3] = {f.earth[0][0], f.earth[0][1], f.earth[0][2]};
+    double earthVelocity[3] = {f.earth[1][0], f.earth[1][1], f.earth[1][2]};
+    double distance = 0, direction[3];
+    eraPn(body, &distance, direction);
+    double velocity[3];  // the Earth's, in units of the speed of light
+    eraSxp(ERFA_AULT / ERFA_DAYSEC, earthVelocity, velocity);
+    double seen[3];
+    eraAb(direction, velocity, eraPm(earth), std::sqrt(1.0 - eraPdp(velocity, velocity)), seen);
+    eraSxp(distance, seen, geocentric);
+}
+
+// A body at toBody as seen: of date from the Earth's centre, or from the site with its altitude
+// and azimuth, which the terrestrial axes give; the hour angle is the site's longitude less the
+// body's there, and its right ascension of date that longitude plus the sidereal time.
+SeenPlace SeenFrom(const double toBody[3], const SkyFrame& f, const ObserverSite* site) {
+    double geocentric[3];
+    Aberrated(toBody, f, geocentric);
+    SeenPlace seen;
+    double ofDate[3], turn[3][3];
+    if (site == nullptr) {
+        std::memcpy(turn, f.trueOfDate, sizeof turn);
+        eraRxp(turn, geocentric, ofDate);
+        eraC2s(ofDate, &seen.rightAscension, &seen.declination);
+        seen.rightAscension = eraAnp(seen.rightAscension);
+        return seen;
+    }
+    double terrestrial[3], topocentric[3];
+    std::memcpy(turn, f.toTerrestrial, sizeof turn);
+    eraRxp(turn, geocentric, terrestrial);
+    double place[3] = {site->position[0], site->position[1], site->position[2]};
+    eraPmp(terrestrial, place, topocentric);
+    double longitude = 0;
+    eraC2s(topocentric, &longitude, &seen.declination);
+    eraHd2ae(site->longitude - longitude, seen.declination, site->latitude, &seen.azimuth, &seen.altitude);
+    seen.rightAscension = eraAnp(longitude + f.siderealTime);
+    return seen;
 }
 
 // The altitude in degrees of a body at toBody (from the Earth, J2000 mean equator, au).
-// ERFA takes no const: the frame is passed as it is kept, the site copied.
-double AltitudeOf(double toBody[3], Frame& f, const ObserverSite& site) {
-    double distance = 0, direction[3];
-    eraPn(toBody, &distance, direction);
-    double velocity[3];  // the Earth's, in units of the speed of light
-    eraSxp(ERFA_AULT / ERFA_DAYSEC, f.earth[1], velocity);
-    double seen[3];
-    eraAb(direction, velocity, eraPm(f.earth[0]), std::sqrt(1.0 - eraPdp(velocity, velocity)), seen);
-    double geocentric[3], terrestrial[3], topocentric[3];
-    eraSxp(distance, seen, geocentric);
-    eraRxp(f.toTerrestrial, geocentric, terrestrial);
-    double place[3] = {site.position[0], site.position[1], site.position[2]};
-    eraPmp(terrestrial, place, topocentric);
-    double longitude = 0, declination = 0, azimuth = 0, altitude = 0;
-    eraC2s(topocentric, &longitude, &declination);
-    eraHd2ae(site.longitude - longitude, declination, site.latitude, &azimuth, &altitude);
-    return altitude / RadiansPerDegree;
+double AltitudeOf(const double toBody[3], const SkyFrame& f, const ObserverSite& site) {
+    return SeenFrom(toBody, f, &site).altitude / RadiansPerDegree;
 }
 
-double SunAltitude(Frame& f, const ObserverSite& site) {
-    double toSun[3];
-    eraSxp(-1.0, f.earth[0], toSun);
+double SunAltitude(const SkyFrame& f, const ObserverSite& site) {
+    const double toSun[3] = {-f.earth[0][0], -f.earth[0][1], -f.earth[0][2]};
     return AltitudeOf(toSun, f, site);
 }
 
-// Jupiter where it was when the light now arriving left it, as the precise theory of the
-// moons sees it.
-double JupiterAltitude(Frame& f, const ObserverSite& site) {
+// Where the light now arriving left Jupiter, as the precise theory of the moons sees it: from
+// the Earth and from the Sun (au).
+void JupiterAt(const SkyFrame& f, double toJupiter[3], double fromSun[3]) {
     double jupiter[2][3];
     eraPlan94(f.tt1, f.tt2, 5, jupiter);
     const Vec3 j = JupiterAcrossLightTime(f.earth[0], jupiter).place;
-    double toJupiter[3] = {j.x - f.earth[0][0], j.y - f.earth[0][1], j.z - f.earth[0][2]};
-    return AltitudeOf(toJupiter, f, site);
+    fromSun[0] = j.x, fromSun[1] = j.y, fromSun[2] = j.z;
+    for (int k = 0; k < 3; ++k) toJupiter[k] = fromSun[k] - f.earth[0][k];
+}
+
+double JupiterAltitude(const SkyFrame& f, const ObserverSite& site) {
+    double toJupiter[3], fromSun[3];
+    JupiterAt(f, toJupiter, fromSun);
+    return JupiterSeen(toJupiter, fromSun, f, &site).altitude / RadiansPerDegree;
 }
 
 bool AtOrBelow(double altitude, double limit) { return altitude <= limit; }
@@ -139,6 +156,51 @@ void PutLatitude(char* out, std::size_t size, double latitude) {
 
 }  // namespace
 
+SkyFrame SkyFrameAtTt(double ttSeconds) {
+    SkyFrame f;
+    f.tt1 = ERFA_DJ00;
+    f.tt2 = (ttSeconds - static_cast<double>(kJ2000Seconds)) / SecondsPerDay;
+    TurnToDate(f);
+    return f;
+}
+
+SkyFrame SkyFrameAt(int64_t utSeconds) {
+    SkyFrame f;
+    f.tt1 = ERFA_DJ00;
+    const double ut1 = ERFA_DJ00;
+    const double ut2 = static_cast<double>(utSeconds - kJ2000Seconds) / SecondsPerDay;
+    f.tt2 = ut2 + DeltaTSeconds(utSeconds) / SecondsPerDay;
+    TurnToDate(f);
+    f.siderealTime = eraGst06(ut1, ut2, f.tt1, f.tt2, f.trueOfDate);
+    // Polar motion (under half an arcsecond) is left out.
+    double noPolarMotion[3][3];
+    eraIr(noPolarMotion);
+    eraC2teqx(f.trueOfDate, f.siderealTime, noPolarMotion, f.toTerrestrial);
+    return f;
+}
+
+// The light passes the Sun on its way: ERFA's deflection for a source at Jupiter's distance,
+// with the limiter it uses for the Sun itself.
+SeenPlace JupiterSeen(const double toJupiter[3], const double fromSun[3], const SkyFrame& f, const ObserverSite* site) {
+    double earth[3] = {f.earth[0][0], f.earth[0][1], f.earth[0][2]};
+    double body[3] = {toJupiter[0], toJupiter[1], toJupiter[2]}, source[3] = {fromSun[0], fromSun[1], fromSun[2]};
+    double distance = 0, direction[3], sourceDistance = 0, q[3], earthDistance = 0, e[3];
+    eraPn(body, &distance, direction);
+    eraPn(source, &sourceDistance, q);
+    eraPn(earth, &earthDistance, e);
+    double bent[3], toBent[3];
+    eraLd(1.0, direction, q, e, earthDistance, 1e-6 / std::fmax(earthDistance * earthDistance, 1.0), bent);
+    eraSxp(distance, bent, toBent);
+    return SeenFrom(toBent, f, site);
+}
+
+SeenPlace JupiterFromPlace(int64_t utSeconds, const ObserverSite& site) {
+    const SkyFrame f = SkyFrameAt(utSeconds);
+    double toJupiter[3], fromSun[3];
+    JupiterAt(f, toJupiter, fromSun);
+    return JupiterSeen(toJupiter, fromSun, f, &site);
+}
+
 ObserverSite SiteOf(const ObserverPlace& place) {
     ObserverSite site;
     site.longitude = place.longitude * RadiansPerDegree;
@@ -154,8 +216,7 @@ ObserverSite SiteOf(const ObserverPlace& place) {
 }
 
 SkyAltitudes AltitudesAt(int64_t utSeconds, const ObserverSite& site) {
-    Frame f;
-    FrameAt(utSeconds, f);
+    const SkyFrame f = SkyFrameAt(utSeconds);
     SkyAltitudes a;
     a.jupiter = JupiterAltitude(f, site);
     a.sun = SunAltitude(f, site);
@@ -163,9 +224,7 @@ SkyAltitudes AltitudesAt(int64_t utSeconds, const ObserverSite& site) {
 }
 
 double SunAltitudeAt(int64_t utSeconds, const ObserverSite& site) {
-    Frame f;
-    FrameAt(utSeconds, f);
-    return SunAltitude(f, site);
+    return SunAltitude(SkyFrameAt(utSeconds), site);
 }
 
 const char* VisibilityLimitsFault(const VisibilityLimits& limits) {

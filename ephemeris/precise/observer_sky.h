@@ -4,7 +4,8 @@
 // Altitudes are geometric (no refraction) and topocentric, of each body's centre, in degrees
 // above the horizon of the WGS84 ellipsoid at the place, from ERFA: Jupiter and the
 // Earth-Moon barycentre (standing for the Earth, within 4700 km) from eraPlan94, Jupiter seen
-// across its light time, both bodies with annual aberration; long-term precession (eraLtp)
+// across its light time with its light bent by the Sun (eraLd), both bodies with annual
+// aberration; long-term precession (eraLtp)
 // and IAU 2000B nutation to the true equator of date, Greenwich apparent sidereal time
 // (eraGst06), the place from eraGd2gc. UT instants are taken as UT1 (within 0.9 s).
 //
@@ -25,6 +26,27 @@
 #include "ephemeris/fixed_text.h"
 #include "ephemeris/observer_place.h"
 
+// The sky of date at one instant: the Earth's place and motion, the turn from the J2000 mean
+// equator (the ICRF, within 0.03 arcseconds) to the true equator and equinox of date, and for
+// a UT instant the sidereal time and the turn to the terrestrial axes.
+struct SkyFrame {
+    double tt1 = 0, tt2 = 0;       // TT as ERFA's two-part Julian day
+    double earth[2][3] = {};       // the Earth-Moon barycentre, heliocentric: au, au/day
+    double trueOfDate[3][3] = {};
+    double siderealTime = 0;       // Greenwich apparent, radians
+    double toTerrestrial[3][3] = {};
+};
+SkyFrame SkyFrameAt(int64_t utSeconds);
+// At a TT instant (seconds from 1970): no sidereal time, and so no place to see it from.
+SkyFrame SkyFrameAtTt(double ttSeconds);
+
+// Where a body is seen: of date (true equator and equinox), from the Earth's centre or from a
+// place, with its altitude and azimuth (north through east) there. Radians.
+struct SeenPlace {
+    double rightAscension = 0, declination = 0;
+    double altitude = 0, azimuth = 0;
+};
+
 // A place made ready once for many instants.
 struct ObserverSite {
     double longitude = 0;     // radians, east positive
@@ -35,6 +57,14 @@ struct ObserverSite {
 
 // place: as ReadPlace gives it (within its bounds).
 ObserverSite SiteOf(const ObserverPlace& place);
+
+// Jupiter where the light now arriving left it (toJupiter from the Earth, fromSun from the
+// Sun; au, J2000 mean equator) as seen at the frame's instant: from the Earth's centre, or from
+// the site (which needs a frame of a UT instant).
+SeenPlace JupiterSeen(const double toJupiter[3], const double fromSun[3], const SkyFrame& frame,
+                      const ObserverSite* site);
+// Jupiter from the site at a whole second of UT: its altitude is the one AltitudesAt gives.
+SeenPlace JupiterFromPlace(int64_t utSeconds, const ObserverSite& site);
 
 struct SkyAltitudes {
     double jupiter = 0;  // degrees above the horizon (below: negative)

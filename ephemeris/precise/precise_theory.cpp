@@ -4,6 +4,7 @@
 
 #include "ephemeris/civil_days.h"
 
+#include "ephemeris/precise/jupiter_planet.h"
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
 #include "ephemeris/precise/moon_phenomena.h"
@@ -47,6 +48,8 @@ void VectorsUt(int64_t seconds, uint8_t moons, MoonVectors& out) {
 void VectorsTt(int64_t seconds, uint8_t moons, MoonVectors& out) {
     ComputePreciseMoonVectors(seconds, TimeScale::TT, moons, out);
 }
+void JupiterUt(int64_t seconds, JupiterDisk& out) { ComputeJupiterDisk(seconds, TimeScale::UT, out); }
+void JupiterTt(int64_t seconds, JupiterDisk& out) { ComputeJupiterDisk(seconds, TimeScale::TT, out); }
 
 // The span in TT seconds: every series the instant needs within the corrections' window.
 int64_t FirstTtSecond() {
@@ -74,9 +77,9 @@ int64_t UtWithin(int64_t ttBound, bool first) {
 
 const MoonTheory& PreciseTheory(TimeScale scale) {
     static const MoonTheory ut{"precise", AllPhenomena, UtWithin(FirstTtSecond(), true),
-                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources};
+                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources, JupiterUt};
     static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, nullptr, VectorsTt,
-                               Sources};
+                               Sources, JupiterTt};
     return scale == TimeScale::UT ? ut : tt;
 }
 

@@ -10,6 +10,7 @@
 #include "tools/cli/command_line.h"
 #include "tools/positions/decimal_text.h"
 #include "ephemeris/events/event_search.h"
+#include "ephemeris/events/red_spot.h"
 
 namespace {
 
@@ -18,8 +19,10 @@ namespace {
 // the search looks this far beyond the seconds it writes events for, to find the other ends.
 constexpr int64_t Reach = SecondsPerDay;
 
-// What a calendar event is of: a phenomenon (indexed as Phenomenon) or an elongation.
+// What a calendar event is of: a phenomenon (indexed as Phenomenon), an elongation or the Red
+// Spot's transit.
 constexpr int ElongationWest = PhenomenonCount, ElongationEast = PhenomenonCount + 1;
+constexpr int SpotTransit = PhenomenonCount + 2;
 
 struct Happening {
     int moon = 0;
@@ -37,6 +40,7 @@ int KindOf(EventKind kind) {
         case EventKind::ShadowStart: case EventKind::ShadowEnd: return static_cast<int>(Phenomenon::Shadow);
         case EventKind::EclipseStart: case EventKind::EclipseEnd: return static_cast<int>(Phenomenon::Eclipse);
         case EventKind::ElongationWest: return ElongationWest;
+        case EventKind::RedSpotTransit: return SpotTransit;
         case EventKind::ElongationEast: break;
     }
     return ElongationEast;
@@ -116,10 +120,11 @@ bool Keyed(const Options& options, int64_t from, int64_t to, Happening& h) {
 
 // ---- the words ---------------------------------------------------------------------------------
 
-const char* const kindWords[6] = {"transit", "occultation", "shadow-transit", "eclipse", "elongation-west",
-                                  "elongation-east"};
+const char* const kindWords[7] = {"transit", "occultation", "shadow-transit", "eclipse", "elongation-west",
+                                  "elongation-east", "grs-transit"};
 
 std::string Summary(const Happening& h) {
+    if (h.kind == SpotTransit) return "Jupiter's Great Red Spot on the central meridian";
     const std::string moon = moonNames[h.moon];
     switch (h.kind) {
         case static_cast<int>(Phenomenon::Transit): return moon + " crosses Jupiter";
@@ -181,7 +186,18 @@ std::string PlaceWords(const Options& options) {
     return text;
 }
 
+std::string SpotDescription(const Options& options, const Happening& h, int64_t turn) {
+    char longitude[DecimalTextCapacity];
+    const std::string at(longitude, WriteFixed(longitude, RedSpotLongitudeAt(options.spot, h.start.seconds), 1));
+    std::string text = Summary(h) + " (grs-transit, turn " + std::to_string(turn) + "): the spot at System II longitude " +
+                       at + " degrees.\n";
+    if (options.hasPlace) text += "From " + PlaceWords(options) + ": " + Sky(h.startSky) + ".\n";
+    const std::string words = TheoryWords(options);
+    return text + words.substr(0, words.find(';')) + ".";
+}
+
 std::string Description(const Options& options, const Happening& h, int64_t revolution) {
+    if (h.kind == SpotTransit) return SpotDescription(options, h, revolution);
     const OutputStyle& style = options.style;
     std::string text = Summary(h) + " (" + kindWords[h.kind] + ", revolution " + std::to_string(revolution) + ").\n";
     const bool shadow = h.kind == static_cast<int>(Phenomenon::Shadow);
@@ -234,8 +250,9 @@ int64_t Revolution(const Options& options, const Happening& h) {
 }
 
 std::string Event(const Options& options, const Happening& h) {
-    const int64_t revolution = Revolution(options, h);
-    std::string name = moonNames[h.moon];
+    const bool spot = h.kind == SpotTransit;
+    const int64_t revolution = spot ? RedSpotTurn(*options.theory, options.spot, h.start.seconds) : Revolution(options, h);
+    std::string name = spot ? "jupiter" : moonNames[h.moon];
     for (char& c : name) c = static_cast<char>(c | 0x20);
     std::string text = "BEGIN:VEVENT\r\n";
     text += FoldedLine("UID:" + name + "-" + kindWords[h.kind] + "-" + std::to_string(revolution) + "@korvel");
@@ -249,6 +266,23 @@ std::string Event(const Options& options, const Happening& h) {
     text += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
     return text;
 }
+
+// The Red Spot's transits from..to, instants each.
+void AddSpotTransits(const Options& options, int64_t from, int64_t to, std::vector<Happening>& all) {
+    RedSpotSearch search;
+    StartRedSpotSearch(search, *options.theory, options.spot, from, to);
+    MoonEvent event;
+    while (NextRedSpotTransit(search, event)) {
+        Happening h;
+        h.kind = SpotTransit;
+        h.hasStart = h.hasEnd = true;
+        h.start = h.end = event;
+        all.push_back(h);
+    }
+}
+
+// At one second, the moons' events before the spot's, as in the event list.
+int Order(const Happening& h) { return h.kind == SpotTransit ? 5 : h.moon; }
 
 }  // namespace
 
@@ -305,14 +339,29 @@ std::string CalendarHead(const Options& options) {
 
 std::string CalendarTail() { return "END:VCALENDAR\r\n"; }
 
+int64_t RedSpotTurn(const MoonTheory& theory, const RedSpot& spot, int64_t seconds) {
+    // System II less Jupiter's mean motion round the Sun, which the Earth's direction follows on
+    // average: the central meridian's mean rate, 870.1869 degrees a day.
+    constexpr double TurnSeconds = 360.0 / (870.270 - 0.0830910) * SecondsPerDay;
+    const int64_t epoch = DaysFromCivil(2000, 1, 1) * SecondsPerDay + SecondsPerDay / 2;
+    JupiterDisk disk;
+    theory.computeJupiter(epoch, disk);
+    // The meridian runs ahead of its mean by at most some twenty degrees (the light time, the
+    // Earth's place beside the Sun, Jupiter's eccentric orbit): far from half a turn.
+    const double turns = static_cast<double>(seconds - epoch) / TurnSeconds -
+                         (RedSpotLongitudeAt(spot, seconds) - disk.centralMeridian[1]) / 360;
+    return static_cast<int64_t>(std::llround(turns));
+}
+
 std::string CalendarEvents(const Options& options, int64_t from, int64_t to) {
     std::vector<Happening> all = Pair(options, from - Reach, to + Reach);
+    if (options.hasSpot) AddSpotTransits(options, from, to, all);
     std::vector<Happening> kept;
     for (Happening& h : all) {
         if (Keyed(options, from, to, h)) kept.push_back(h);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Happening& a, const Happening& b) {
-        return a.key != b.key ? a.key < b.key : a.moon != b.moon ? a.moon < b.moon : a.kind < b.kind;
+        return a.key != b.key ? a.key < b.key : Order(a) != Order(b) ? Order(a) < Order(b) : a.kind < b.kind;
     });
     std::string text;
     for (const Happening& h : kept) text += Event(options, h);

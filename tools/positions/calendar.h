@@ -4,7 +4,7 @@
 // A phenomenon is in the calendar when the event list with the same options lists its start or
 // its end: that end is seen (see event_search.h), lies within the range and, with --visible,
 // is visible. Its other end is found wherever it lies, also outside the range or unseen; the
-// description says so.
+// description says so. With --grs, each of the Red Spot's transits is an instant of its own.
 //
 // Its UID is the moon, the kind and the number of the moon's revolution, the same however its
 // times move between theories or versions: revolution n of a moon starts at its n-th inferior
@@ -34,6 +34,12 @@ std::string CalendarEvents(const Options& options, int64_t from, int64_t to);
 // from inferior conjunction) at the instant; nearConjunction: the instant lies within a
 // quarter of a revolution of the inferior conjunction that starts it.
 int64_t RevolutionNumber(int moon, int64_t seconds, double angle, bool nearConjunction);
+
+// The number of the Red Spot's turn that a transit at the second belongs to: its transits
+// counted one a turn, by the central meridian's mean rate, from the one at 2000-01-01 12:00 of
+// the theory's time scale, whatever the spot's longitude. A transit moved by a newer longitude
+// or another theory (minutes) keeps its number.
+int64_t RedSpotTurn(const MoonTheory& theory, const RedSpot& spot, int64_t seconds);
 
 // Text for a property value: backslash, semicolon, comma and line end escaped.
 std::string EscapedText(std::string_view text);

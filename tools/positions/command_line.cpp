@@ -19,6 +19,7 @@ const char usage[] =
     "Usage: korvel-positions [OPTION]... [INSTANT]\n"
     "  or:  korvel-positions [OPTION]... --from INSTANT --to INSTANT --step HH:MM[:SS]\n"
     "  or:  korvel-positions [OPTION]... -\n"
+    "  or:  korvel-positions --jupiter [OPTION]... [INSTANT | -]\n"
     "  or:  korvel-positions --events [OPTION]... [--from INSTANT] [--to INSTANT]\n"
     "  or:  korvel-positions [--events|--ics] --place LAT,LON [--visible] --night [DATE]\n";
 
@@ -29,7 +30,9 @@ const char description[] =
     "transit (in front of the disk), occulted (behind it) or clear. With --events, lists when\n"
     "each transit and occultation starts and ends and when each moon is farthest east or west.\n"
     "With --place, every row also gives how high Jupiter and the Sun stand there, and --visible\n"
-    "keeps the events an observer there can watch; --ics puts them into a calendar.\n"
+    "keeps the events an observer there can watch; --ics puts them into a calendar. With\n"
+    "--jupiter, the rows are of the planet itself: where it stands, how large and bright it\n"
+    "looks and which longitudes face us; --grs adds the Great Red Spot's transits to the events.\n"
     "\n"
     "The numbers come from a precise theory of the moons, for the years 1130 to 2762: the sky's\n"
     "own times, good to the minute and better, each moon's shadow and where it falls, and the\n"
@@ -64,13 +67,29 @@ const char footer[] =
     "morning the clocks go from 02:00 to 03:00) is refused, and so is one that the change back\n"
     "repeats, with the two offsets that tell its instants apart: type it with one of them.\n"
     "\n"
+    "--jupiter --csv writes date,time,jd,ra_deg,dec_deg,distance_au,light_time_s,\n"
+    "diameter_eq_arcsec,diameter_pol_arcsec,phase_deg,elongation_deg,magnitude,pole_angle_deg,\n"
+    "earth_lat_deg,cm1_deg,cm2_deg,cm3_deg (then alt_deg,az_deg with --place), JSON the same\n"
+    "keys. The central meridians are the longitudes of the point of Jupiter nearest the Earth,\n"
+    "with Jupiter turned as it was when the light left it, as observers' tables give them; the\n"
+    "magnitude is visual (V), after A. Mallama and J. L. Hilton (2018).\n"
+    "\n"
+    "--grs: the Great Red Spot drifts in System II longitude, about a degree a month, so its\n"
+    "longitude is given, not built in: observers' reports give the current one and its drift\n"
+    "(the ALPO-Japan Jupiter pages, the JUPOS project's drift charts, the monthly observing\n"
+    "columns of astronomy magazines). A transit is listed at the first whole second at which\n"
+    "the System II central meridian reaches the spot's longitude; one every 9 h 56 min. Each\n"
+    "degree of longitude moves the transits by 1 2/3 minutes; a feature stands nearer the\n"
+    "central meridian than the limb for 50 minutes either side of its transit.\n"
+    "\n"
     "--ics: one calendar event per transit, shadow transit, occultation and eclipse, from its\n"
     "start to its end (also where one end lies outside the range), and one instant per\n"
-    "greatest elongation, in UTC. Each event's UID names the moon, the phenomenon and the\n"
-    "moon's revolution (its inferior conjunctions counted from 31/12/1899 12:00 UT), not the\n"
-    "times: a later list, or the other theory, whose times differ by minutes, updates the same\n"
-    "events when imported instead of adding new ones. With --visible a phenomenon is kept when\n"
-    "its start or its end, as the event list gives them, is visible.\n"
+    "greatest elongation and Red Spot transit, in UTC. Each event's UID names the moon, the\n"
+    "phenomenon and the moon's revolution (its inferior conjunctions counted from 31/12/1899\n"
+    "12:00 UT), or the Red Spot's turn (counted from 01/01/2000 12:00 TT), not the times: a\n"
+    "later list, or the other theory, or a newer longitude of the spot, whose times differ by\n"
+    "minutes, updates the same events when imported instead of adding new ones. With --visible\n"
+    "a phenomenon is kept when its start or its end, as the event list gives them, is visible.\n"
     "\n"
     "Examples:\n"
     "  Tonight's visible events from Berlin, in local time:\n"
@@ -80,6 +99,10 @@ const char footer[] =
     "  Tonight's events, 18:00 to 06:00 by the clocks of Central Europe (UT+01:00):\n"
     "    korvel-positions --events --utc-offset +01:00 \\\n"
     "        --from \"$(date +%F) 18:00\" --to \"$(date -d tomorrow +%F) 06:00\"\n"
+    "  Tonight's Red Spot transits beside the moons' events, the spot at 60 degrees:\n"
+    "    korvel-positions --events --visible --place 52.52N,13.40E --night --grs 60\n"
+    "  Jupiter every hour of a night, as CSV:\n"
+    "    korvel-positions --jupiter --csv --from 2027-01-09T18:00 --to 2027-01-10T06:00 --step 01:00\n"
     "  The shadows crossing the disk in the next 48 hours:\n"
     "    korvel-positions --events | grep shadow\n"
     "  The events of the next 48 hours as korvel's screens show them:\n"
@@ -108,6 +131,8 @@ struct Collected {
     std::string place, jupiterAbove, sunBelow;
     std::vector<std::string> night;  // one value, empty for the coming night
     bool local = false, visible = false;
+    bool jupiter = false;
+    std::string grs;  // as typed, read once the clock of its date is known
 };
 
 // A step is a time of day without the day's bound on the hours: HHH:MM or HHH:MM:SS, with up
@@ -239,6 +264,18 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
                  "each moon's place from Jupiter's\ncentre, km, in the ICRF (J2000 equator and\n"
                  "equinox), at the instant itself (no light time):\ndate,time,jd,moon,x_km,y_km,z_km; not from a\n--place, nor with the model")
         ->excludes(events);
+    app.add_flag("--jupiter", c.jupiter,
+                 "the planet's rows instead of the moons': its\napparent right ascension and declination of\n"
+                 "date, distance, light time, the disk's diameters,\nphase, elongation from the Sun, magnitude, the\n"
+                 "position angle of its north pole, the Earth's\nlatitude on it and the central meridian\n"
+                 "longitudes of Systems I, II and III (see below);\nfrom a --place, seen from there, with its\n"
+                 "altitude and azimuth; not with --events, --ics or\n--vectors, nor with the model");
+    app.add_option("--grs", c.grs,
+                   "with --events, also the Great Red Spot's\ntransits: grs-transit, the spot at System II\n"
+                   "longitude LON (0 to 360) on the central meridian;\nwith @DATE,RATE it drifts by RATE degrees per\n"
+                   "30 days from DATE (2027-01-01). It moves about a\ndegree a month: give the latest (see below);\n"
+                   "not for the model")
+        ->option_text("LON[@DATE,RATE]");
     app.add_flag("--tt", c.tt,
                  "typed and written instants are\nTerrestrial Time (TT, Delta T ahead of UT: about\n"
                  "75 s in 2025), to compare with ephemerides;\nwritten as 2027-01-02T04:00:00 TT; a time typed\n"
@@ -442,6 +479,49 @@ int ReadLimit(const ToolContext& context, const char* option, const std::string&
     return 0;
 }
 
+// What the planet's options take and leave: the model has no planet; its rows are of instants,
+// not an event list, nor the moons' vectors.
+int PlanetFaults(const ToolContext& context, const CLI::App& app, const Collected& c) {
+    const bool grs = app.count("--grs") > 0;
+    if (c.model && (c.jupiter || grs)) {
+        return Fail(context.err, "the model has no planet, only the moons' offsets: not with", c.jupiter ? "--jupiter" : "--grs");
+    }
+    if (!c.jupiter) return 0;
+    for (const char* other : {"--events", "--ics", "--grs", "--vectors", "--moon", "--visible"}) {
+        if (app.count(other) > 0) return Fail(context.err, "--jupiter writes the planet's rows at instants and takes no", other);
+    }
+    // A night without a step is the night's events.
+    if (app.count("--night") > 0 && !c.stepGiven) return Fail(context.err, "--jupiter through a night needs its", "--step");
+    return 0;
+}
+
+// "294", "294@2027-01-01,1.5": a System II longitude, and perhaps the date it was measured and
+// its drift in degrees per 30 days from then. Returns what is wrong, or "".
+std::string ReadSpot(const std::string& text, const Options& options, RedSpot& spot) {
+    const std::size_t at = text.find('@');
+    double longitude = 0;
+    if (!ReadDegrees(text.substr(0, at), longitude)) return "not a System II longitude in degrees";
+    if (!(longitude >= 0 && longitude <= 360)) return "the longitude lies outside 0 to 360 degrees";
+    spot = RedSpot{longitude, options.nowSeconds, 0};
+    if (at == std::string::npos) return "";
+    const std::string drift = text.substr(at + 1);
+    const std::size_t comma = drift.rfind(',');
+    if (comma == std::string::npos || comma == 0) {
+        return "malformed drift (expected LON@DATE,RATE: RATE degrees per 30 days from DATE)";
+    }
+    const std::string fault = ReadTypedInstant(drift.substr(0, comma), options, spot.at);
+    if (!fault.empty()) return "the drift's date: " + fault;
+    std::string rate = drift.substr(comma + 1);
+    // A sign of either kind, once.
+    const bool plus = !rate.empty() && rate[0] == '+';
+    if (plus) rate.erase(0, 1);
+    if (rate.empty() || (plus && (rate[0] == '+' || rate[0] == '-')) || !ReadDegrees(rate, spot.drift)) {
+        return "malformed drift (expected LON@DATE,RATE: RATE degrees per 30 days from DATE)";
+    }
+    if (!(std::fabs(spot.drift) <= MaxRedSpotDrift)) return "the drift lies outside -360 to 360 degrees per 30 days";
+    return "";
+}
+
 // The place, what --visible keeps, and the clock of --local.
 int ReadObserver(const ToolContext& context, const CLI::App& app, const Collected& c, Options& options) {
     if (app.count("--place") > 0) {
@@ -546,6 +626,7 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
         return UsageFault(context.err, "--tt is not for the model: its times are minutes off, and TT's minute is "
                                        "lost in them", "");
     }
+    if (int status = PlanetFaults(context, app, c)) return status;
     // The observer's sky, nights and calendars keep the clocks of the place, which are UT's;
     // vectors are places in space, not sights from a place.
     for (const char* observer : {"--place", "--night", "--local", "--ics"}) {
@@ -561,6 +642,15 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
     if (options.visible && !options.events) {
         return UsageFault(context.err, "positions are not chosen by what is visible: give --events or --ics with",
                           "--visible");
+    }
+    options.jupiter = c.jupiter;
+    if (app.count("--grs") > 0) {
+        if (!options.events) {
+            return Fail(context.err, "--grs adds the Red Spot's transits to the event list: give --events with", "--grs");
+        }
+        const std::string fault = ReadSpot(c.grs, options, options.spot);
+        if (!fault.empty()) return Fail(context.err, ("--grs: " + fault).c_str(), c.grs);
+        options.hasSpot = true;
     }
     const int status = night            ? NightRange(context, c, typed, options)
                        : options.events ? EventRange(context, c, typed, options)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ephemeris/events/red_spot.h"
 #include "ephemeris/local_time.h"
 #include "ephemeris/observer_place.h"
 #include "ephemeris/precise/observer_sky.h"
@@ -20,6 +21,9 @@ struct Options {
     OutputStyle style;
     bool events = false;
     bool calendar = false;  // the event list as an iCalendar file (--ics)
+    bool jupiter = false;   // the planet's rows instead of the moons' (--jupiter)
+    bool hasSpot = false;   // the Red Spot's transits join the event list (--grs)
+    RedSpot spot;
     Source source = Source::Now;
     int64_t single = 0, from = 0, to = 0;  // seconds in the theory's time scale: UT, or TT (--tt)
     int64_t stepSeconds = 0;

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool Last(const RecordKind& kind, int k, const OutputStyle& style) { return k == kind.count - 1 && style.site == nullptr; }
+bool Altitudes(const RecordKind& kind, const OutputStyle& style) { return kind.placeAltitudes && style.site != nullptr; }
+
+bool Last(const RecordKind& kind, int k, const OutputStyle& style) { return k == kind.count - 1 && !Altitudes(kind, style); }
 
 // The table's width of a column's values: a text's own, a number's the style's, with the side
 // letter after a sided number.
@@ -28,8 +30,16 @@ char* TableCell(const OutputStyle& style, const Column& c, const Cell& cell, boo
 char* TableRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTime& z, const Cell* cells,
                   const SkyAltitudes& altitudes, char* out) {
     out = TableInstantCells(style, TableColumns(style), z, out);
-    for (int k = 0; k < kind.count; ++k) out = TableCell(style, kind.columns[k], cells[k], Last(kind, k, style), out);
-    if (style.site != nullptr) out = TableAltitudes(style, altitudes, out);
+    // Empty cells at the end of a line leave no blanks behind them.
+    int count = kind.count;
+    if (!Altitudes(kind, style)) {
+        while (count > 1 && cells[count - 1].empty) --count;
+    }
+    for (int k = 0; k < count; ++k) {
+        const bool last = k == count - 1 && !Altitudes(kind, style);
+        out = TableCell(style, kind.columns[k], cells[k], last, out);
+    }
+    if (Altitudes(kind, style)) out = TableAltitudes(style, altitudes, out);
     *out++ = '\n';
     return out;
 }
@@ -45,7 +55,7 @@ char* CsvRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTim
         out = kind.columns[k].kind == CellKind::Text ? Put(out, cells[k].text)
                                                      : WriteDecimal(out, cells[k].number, style.digits);
     }
-    if (style.site != nullptr) out = CsvAltitudes(style, altitudes, out);
+    if (Altitudes(kind, style)) out = CsvAltitudes(style, altitudes, out);
     *out++ = '\n';
     return out;
 }
@@ -70,7 +80,7 @@ char* JsonRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTi
             out = WriteDecimal(out, cells[k].number, style.digits);
         }
     }
-    if (style.site != nullptr) out = JsonAltitudes(style, altitudes, out);
+    if (Altitudes(kind, style)) out = JsonAltitudes(style, altitudes, out);
     return Put(out, "}\n");
 }
 
@@ -85,7 +95,7 @@ void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& ro
             *out++ = ',';
             out = Put(out, kind.columns[k].key);
         }
-        out = Put(out, style.site != nullptr ? ",jupiter_alt,sun_alt\n" : "\n");
+        out = Put(out, Altitudes(kind, style) ? ",jupiter_alt,sun_alt\n" : "\n");
     }
     if (style.format == Format::Table) {
         out = TableTheoryLine(style, out);
@@ -99,7 +109,7 @@ void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& ro
                 out = TableNumberTitles(&c.title, &width, 1, out);
             }
         }
-        if (style.site != nullptr) out = TableAltitudeTitles(style, out);
+        if (Altitudes(kind, style)) out = TableAltitudeTitles(style, out);
         *out++ = '\n';
     }
     row.length = static_cast<std::size_t>(out - row.chars);
@@ -108,7 +118,7 @@ void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& ro
 char* WriteRecord(const OutputStyle& style, const RecordKind& kind, int64_t seconds, double julianDay,
                   const Cell* cells, char* out, const SkyAltitudes* altitudes) {
     const ZonedTime z = ZonedOf(style, seconds);
-    const SkyAltitudes sky = style.site == nullptr  ? SkyAltitudes{}
+    const SkyAltitudes sky = !Altitudes(kind, style) ? SkyAltitudes{}
                              : altitudes != nullptr ? *altitudes
                                                     : AltitudesFor(style, seconds);
     if (style.format == Format::Csv) return CsvRecord(style, kind, z, julianDay, cells, sky, out);

@@ -6,8 +6,8 @@
 // Every such row starts with its instant, as the output's clock shows it (the table's date and
 // time, CSV's date,time or instant, JSON's "date" and "time" or "instant"), then the Julian day
 // (CSV and JSON), then its columns, and with a place Jupiter's and the Sun's altitudes at that
-// instant. A value that a row does not have is an empty CSV field, JSON's null, blanks in the
-// table.
+// instant (unless the kind says otherwise). A value that a row does not have is an empty CSV
+// field, JSON's null, blanks in the table.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,9 @@ struct Column {
 struct RecordKind {
     const Column* columns;
     int count;
+    // With a place, Jupiter's and the Sun's altitudes follow the columns; a kind that gives its
+    // own view from the place (Jupiter's rows) says false.
+    bool placeAltitudes = true;
 };
 
 struct Cell {

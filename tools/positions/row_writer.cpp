@@ -376,7 +376,9 @@ char* WritePositionRows(const MoonTheory& theory, const OutputStyle& style, int6
 }
 
 void WriteEventRow(const OutputStyle& style, const MoonEvent& event, Row& row, const SkyAltitudes* altitudes) {
-    const Cell cells[] = {TextCell(moonNames[event.moon]), TextCell(EventName(event.kind)), NumberCell(event.west),
-                          NumberCell(event.north)};
+    // Jupiter's own events (the Red Spot's transits) are of no moon, and have no offsets.
+    const bool planet = event.moon == 0;
+    const Cell cells[] = {TextCell(planet ? "Jupiter" : moonNames[event.moon]), TextCell(EventName(event.kind)),
+                          planet ? EmptyCell() : NumberCell(event.west), planet ? EmptyCell() : NumberCell(event.north)};
     Finish(row, WriteRecord(style, eventKind, event.seconds, event.julianDay, cells, row.chars, altitudes));
 }

@@ -12,6 +12,8 @@
 #include "ephemeris/civil_days.h"
 #include "tools/positions/calendar.h"
 #include "ephemeris/events/event_search.h"
+#include "ephemeris/events/red_spot.h"
+#include "tools/positions/jupiter_rows.h"
 #include "tools/positions/line_reader.h"
 #include "tools/positions/messages.h"
 #include "tools/positions/ordered_chunks.h"
@@ -78,8 +80,23 @@ bool PutText(Sink& sink, const std::string& text) { return PutBytes(sink, text.d
 
 bool PutPositions(Sink& sink, const Options& options, int64_t seconds) {
     Row row;
-    WritePositionRow(*options.theory, options.style, seconds, row);
+    if (options.jupiter) {
+        row.length = static_cast<std::size_t>(WriteJupiterRow(*options.theory, options.style, seconds, row.chars) - row.chars);
+    } else {
+        WritePositionRow(*options.theory, options.style, seconds, row);
+    }
     return Put(sink, row);
+}
+
+// What one instant's rows take at most: the moons', or the planet's.
+std::size_t RowBytes(const Options& options) {
+    return options.jupiter ? JupiterRowBytes(options.style) : InstantBytes(*options.theory, options.style);
+}
+
+char* RowsAt(const Options& options, int64_t first, int64_t step, int count, char* out) {
+    if (!options.jupiter) return WritePositionRows(*options.theory, options.style, first, step, count, out);
+    for (int k = 0; k < count; ++k) out = WriteJupiterRow(*options.theory, options.style, first + k * step, out);
+    return out;
 }
 
 // ---- a range: chunks of instants -------------------------------------------------------------
@@ -90,7 +107,7 @@ bool PutPositions(Sink& sink, const Options& options, int64_t seconds) {
 constexpr std::size_t ChunkBytes = 1 << 20;
 
 int64_t InstantsPerChunk(const Options& options) {
-    return static_cast<int64_t>(ChunkBytes / InstantBytes(*options.theory, options.style) / 8 * 8);
+    return static_cast<int64_t>(ChunkBytes / RowBytes(options) / 8 * 8);
 }
 
 std::size_t MakeInstants(const void* context, int64_t chunk, char* out, std::size_t) {
@@ -100,9 +117,7 @@ std::size_t MakeInstants(const void* context, int64_t chunk, char* out, std::siz
     const int64_t first = chunk * perChunk;
     const int64_t count = instants - first < perChunk ? instants - first : perChunk;
     const int64_t from = options.from + first * options.stepSeconds;
-    return static_cast<std::size_t>(
-        WritePositionRows(*options.theory, options.style, from, options.stepSeconds, static_cast<int>(count), out) -
-        out);
+    return static_cast<std::size_t>(RowsAt(options, from, options.stepSeconds, static_cast<int>(count), out) - out);
 }
 
 void PositionsOverRange(Sink& sink, const Options& options) {
@@ -110,7 +125,7 @@ void PositionsOverRange(Sink& sink, const Options& options) {
     const int64_t perChunk = InstantsPerChunk(options);
     ChunkJob job;
     job.chunks = (instants + perChunk - 1) / perChunk;
-    job.capacity = static_cast<std::size_t>(perChunk) * InstantBytes(*options.theory, options.style);
+    job.capacity = static_cast<std::size_t>(perChunk) * RowBytes(options);
     job.make = MakeInstants;
     job.context = &options;
     RunChunks(sink, job, options.threads);
@@ -174,11 +189,42 @@ bool EventRow(const Options& options, const MoonEvent& event, Row& row) {
     return true;
 }
 
+// The moons' events and, with --grs, the Red Spot's transits, in time order; at one second the
+// moons' first.
+struct AllEvents {
+    EventSearch moons;
+    RedSpotSearch spot;
+    bool hasSpot = false;
+    MoonEvent nextMoon, nextSpot;
+    bool moonWaiting = false, spotWaiting = false;
+};
+
+void StartEvents(AllEvents& all, const Options& options, int64_t from, int64_t to) {
+    StartEventSearch(all.moons, *options.theory, from, to, options.style.moons);
+    all.moonWaiting = NextEvent(all.moons, all.nextMoon);
+    all.hasSpot = options.hasSpot;
+    if (!all.hasSpot) return;
+    StartRedSpotSearch(all.spot, *options.theory, options.spot, from, to);
+    all.spotWaiting = NextRedSpotTransit(all.spot, all.nextSpot);
+}
+
+bool NextOfAll(AllEvents& all, MoonEvent& event) {
+    if (all.moonWaiting && (!all.spotWaiting || all.nextMoon.seconds <= all.nextSpot.seconds)) {
+        event = all.nextMoon;
+        all.moonWaiting = NextEvent(all.moons, all.nextMoon);
+        return true;
+    }
+    if (!all.spotWaiting) return false;
+    event = all.nextSpot;
+    all.spotWaiting = NextRedSpotTransit(all.spot, all.nextSpot);
+    return true;
+}
+
 bool EventsBetween(Sink& sink, const Options& options, int64_t from, int64_t to) {
-    EventSearch search;
-    StartEventSearch(search, *options.theory, from, to, options.style.moons);
+    AllEvents all;
+    StartEvents(all, options, from, to);
     MoonEvent event;
-    while (NextEvent(search, event)) {
+    while (NextOfAll(all, event)) {
         Row row;
         if (EventRow(options, event, row) && !Put(sink, row)) return false;
     }
@@ -196,11 +242,11 @@ std::size_t MakeEvents(const void* context, int64_t chunk, char* out, std::size_
     const Options& options = *static_cast<const Options*>(context);
     int64_t from = 0, to = 0;
     ChunkRange(options, EventChunkSeconds, chunk, from, to);
-    EventSearch search;
-    StartEventSearch(search, *options.theory, from, to, options.style.moons);
+    AllEvents all;
+    StartEvents(all, options, from, to);
     std::size_t size = 0;
     MoonEvent event;
-    while (NextEvent(search, event)) {
+    while (NextOfAll(all, event)) {
         if (capacity - size < MaxInstantBytes) return capacity + 1;  // made again, row by row
         Row row;
         if (!EventRow(options, event, row)) continue;
@@ -293,6 +339,8 @@ int RunPositions(int argc, char** argv, const ToolContext& context) {
     Row header;
     if (options.events) {
         WriteEventsHeader(options.style, header);
+    } else if (options.jupiter) {
+        WriteJupiterHeader(options.style, header);
     } else {
         WritePositionsHeader(*options.theory, options.style, header);
     }
