@@ -181,36 +181,52 @@ std::string PlaceWords(const Options& options) {
     return text;
 }
 
-std::string Description(const Options& options, const Happening& h, int64_t revolution) {
-    const OutputStyle& style = options.style;
-    std::string text = Summary(h) + " (" + kindWords[h.kind] + ", revolution " + std::to_string(revolution) + ").\n";
+// A number that is none (NaN, an infinity) is never written: the words it would stand in are
+// left out.
+bool Known(const MoonEvent& e) { return std::isfinite(e.west) && std::isfinite(e.north); }
+bool Known(const SkyAltitudes& sky) { return std::isfinite(sky.jupiter) && std::isfinite(sky.sun); }
+
+// "a; b", or whichever is not empty; "" for neither.
+std::string Joined(const std::string& a, const std::string& b) {
+    return a.empty() ? b : b.empty() ? a : a + "; " + b;
+}
+
+// Where the phenomenon starts and ends (or where the elongation stands), then a line end.
+std::string Places(const OutputStyle& style, const Happening& h) {
+    if (h.kind >= PhenomenonCount) return Known(h.start) ? "Where it stands: " + Offsets(style, h.start.west, h.start.north) + ".\n" : "";
     const bool shadow = h.kind == static_cast<int>(Phenomenon::Shadow);
+    const std::string start = h.hasStart && Known(h.start) ? (shadow ? "Where the shadow enters the disk: " : "Where it starts: ") +
+                                                                 Offsets(style, h.start.west, h.start.north)
+                                                           : std::string();
+    const char* whereEnd = shadow ? (!start.empty() ? "where it leaves: " : "Where the shadow leaves the disk: ")
+                                  : (!start.empty() ? "where it ends: " : "Where it ends: ");
+    const std::string end = h.hasEnd && Known(h.end) ? whereEnd + Offsets(style, h.end.west, h.end.north) : std::string();
+    const std::string both = Joined(start, end);
+    return both.empty() ? both : both + ".\n";
+}
+
+// How high Jupiter and the Sun stand at the place at the ends, then a line end.
+std::string Skies(const Options& options, const Happening& h) {
+    std::string skies;
     if (h.kind >= PhenomenonCount) {
-        text += "Where it stands: " + Offsets(style, h.start.west, h.start.north) + ".\n";
+        skies = Known(h.startSky) ? Sky(h.startSky) : "";
     } else {
-        const char* where = shadow ? "Where the shadow enters the disk: " : "Where it starts: ";
-        if (h.hasStart) text += where + Offsets(style, h.start.west, h.start.north);
-        if (h.hasStart && h.hasEnd) text += "; ";
-        const char* whereEnd = shadow ? (h.hasStart ? "where it leaves: " : "Where the shadow leaves the disk: ")
-                                      : (h.hasStart ? "where it ends: " : "Where it ends: ");
-        if (h.hasEnd) text += whereEnd + Offsets(style, h.end.west, h.end.north);
-        text += ".\n";
+        skies = Joined(h.hasStart && Known(h.startSky) ? "at the start " + Sky(h.startSky) : "",
+                       h.hasEnd && Known(h.endSky) ? "at the end " + Sky(h.endSky) : "");
+    }
+    return skies.empty() ? skies : "From " + PlaceWords(options) + ": " + skies + ".\n";
+}
+
+std::string Description(const Options& options, const Happening& h, int64_t revolution) {
+    std::string text = Summary(h) + " (" + kindWords[h.kind] + ", revolution " + std::to_string(revolution) + ").\n";
+    text += Places(options.style, h);
+    if (h.kind < PhenomenonCount) {
         if (!h.hasStart) text += "Its start lies before the first instant the theory covers.\n";
         if (!h.hasEnd) text += "Its end lies after the last instant the theory covers.\n";
         if (h.hasStart && !h.start.seen) text += Unseen(h, true) + "\n";
         if (h.hasEnd && !h.end.seen) text += Unseen(h, false) + "\n";
     }
-    if (options.hasPlace) {
-        text += "From " + PlaceWords(options) + ": ";
-        if (h.kind >= PhenomenonCount) {
-            text += Sky(h.startSky) + ".\n";
-        } else {
-            if (h.hasStart) text += "at the start " + Sky(h.startSky);
-            if (h.hasStart && h.hasEnd) text += "; ";
-            if (h.hasEnd) text += "at the end " + Sky(h.endSky);
-            text += ".\n";
-        }
-    }
+    if (options.hasPlace) text += Skies(options, h);
     return text + TheoryWords(options);
 }
 

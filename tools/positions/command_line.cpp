@@ -482,6 +482,35 @@ int ReadObserver(const ToolContext& context, const CLI::App& app, const Collecte
     return 0;
 }
 
+// Whether the system's zone shows an offset with seconds (a local mean time of old, +00:19:32)
+// at some instant from..to: asked at both ends and every week between, or at 20000 instants
+// for a longer span. An offset that lasts less between two of them may still come: its rows
+// keep a blank before the next column, out of line by three.
+bool OffsetsWithSeconds(int64_t from, int64_t to) {
+    constexpr int64_t Week = 7 * SecondsPerDay;
+    const int64_t step = (to - from) / 20000 > Week ? (to - from) / 20000 : Week;
+    for (int64_t at = from;; at = to - at > step ? at + step : to) {
+        int32_t offset = 0;
+        if (LocalOffsetAt(at, offset) && offset % 60 != 0) return true;
+        if (at == to) return false;
+    }
+}
+
+// The instants the output can write, for the width of the table's time column: the range's,
+// the one instant's, or for standard input all those the theory holds.
+void SizeTheTimeColumn(Options& options) {
+    if (!options.style.local) return;
+    int64_t from = options.from, to = options.to;
+    if (!options.events && options.source != Source::Range) {
+        from = to = options.single;
+        if (options.source == Source::Input) {
+            from = options.theory->firstSecond > FirstInstantSeconds ? options.theory->firstSecond : FirstInstantSeconds;
+            to = options.theory->lastSecond < LastInstantSeconds ? options.theory->lastSecond : LastInstantSeconds;
+        }
+    }
+    options.style.offsetsWithSeconds = OffsetsWithSeconds(from, to);
+}
+
 // The style, the theory and the threads, from what was collected.
 void HandOn(const ToolContext& context, const Collected& c, Options& options) {
     options.style = StyleFor(c.csv ? Format::Csv : c.json ? Format::Json : Format::Table, c.digits);
@@ -571,6 +600,7 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
         return Fail(context.err, "the range ends before it starts: --to is earlier than --from",
                     typed.to.given ? typed.to.text : "--to");
     }
+    SizeTheTimeColumn(options);
     return -1;
 }
 

@@ -30,6 +30,9 @@ struct OutputStyle {
     // then; showOffset is set too. The table's title names the zone.
     bool local = false;
     FixedText<64> zone;
+    // The zone shows an offset with seconds (a local mean time of old, +00:19:32) at some of
+    // the instants written: the table's time column has room for it.
+    bool offsetsWithSeconds = false;
     // A place: each instant's and each event's rows gain Jupiter's and the Sun's altitudes there.
     const ObserverSite* site = nullptr;
     uint8_t moons = 0x1e;           // bit i set: moon i (1 Io .. 4 Callisto) is written
