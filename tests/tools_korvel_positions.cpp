@@ -1475,4 +1475,43 @@ TEST(korvel_positions, TableColumnsStayApartWithOffsetsOfOld) {
     }
 }
 
+// At any digits, on either theory and in CSV and JSON, the angle is a number of degrees in
+// fixed notation from 0 to below 360: few digits round it to whole degrees, never to 4e+02.
+std::vector<std::string> AnglesOf(const std::string& out, bool csv) {
+    std::vector<std::string> angles;
+    if (csv) {
+        const std::vector<std::string> lines = Lines(out);
+        for (std::size_t k = 1; k < lines.size(); ++k) angles.push_back(Fields(lines[k])[6]);
+        return angles;
+    }
+    const std::string key = "\"angle_deg\":";
+    for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at)) {
+        at += key.size();
+        angles.push_back(out.substr(at, out.find(',', at) - at));
+    }
+    return angles;
+}
+
+TEST(korvel_positions, AnglesStayWithinTheCircleAtAnyDigits) {
+    for (const char* theory : {"--model", "--precise"}) {
+        for (const char* digits : {"1", "2", "3"}) {
+            for (const char* format : {"--csv", "--json"}) {
+                const ToolRun run = RunTool({theory, format, "--digits", digits, "--from", "2027-01-01", "--to",
+                                             "2027-01-09", "--step", "01:17"});
+                ASSERT_EQ(run.status, 0) << run.err;
+                int large = 0;
+                const std::vector<std::string> angles = AnglesOf(run.out, format[2] == 'c');
+                for (const std::string& text : angles) {
+                    const double degrees = std::strtod(text.c_str(), nullptr);
+                    EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << theory << " " << digits << ": " << text;
+                    EXPECT_TRUE(degrees >= 0 && degrees < 360) << text;
+                    large += degrees >= 100;
+                }
+                EXPECT_GT(angles.size(), 400u) << theory << " " << format;
+                EXPECT_GT(large, 100) << "angles beyond what one or two digits hold";
+            }
+        }
+    }
+}
+
 }  // namespace
