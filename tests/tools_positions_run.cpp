@@ -376,6 +376,7 @@ TEST(PositionsRun, VisibleKeepsTheEventsSeenFromThePlace) {
         {"the default limits", {}, 10, 6},
         {"Jupiter higher, the sky darker", {"--jupiter-above", "25.5", "--sun-below", "12"}, 25.5, 12},
         {"the horizon itself", {"--jupiter-above", "0", "--sun-below", "0"}, 0, 0},
+        {"signed as --place takes them", {"--jupiter-above", "+25.5", "--sun-below", "+12"}, 25.5, 12},
     };
     for (const MoonTheory* theory : {&ModelTheory(), &PreciseUt()}) {
         const std::vector<std::string> range = {"--events", "--csv", "--digits", "17", "--place", "-33.9,18.4",

@@ -1,6 +1,5 @@
 #include "tools/positions/command_line.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -425,18 +424,9 @@ int NightRange(const ToolContext& context, const Collected& c, const Instants& t
     return 0;
 }
 
-// A number of degrees for a --visible limit.
-bool ReadDegrees(const std::string& text, double& degrees) {
-    std::size_t start = text.find_first_not_of(" \t"), end = text.find_last_not_of(" \t");
-    if (start == std::string::npos) return false;
-    const char* first = text.data() + start;
-    const char* last = text.data() + end + 1;
-    const auto [stop, fault] = std::from_chars(first, last, degrees, std::chars_format::fixed);
-    return fault == std::errc() && stop == last;
-}
-
+// A number of degrees for a --visible limit, as a field of --place is typed.
 int ReadLimit(const ToolContext& context, const char* option, const std::string& text, double& degrees) {
-    if (!ReadDegrees(text, degrees)) {
+    if (!ReadDecimalNumber(text, degrees)) {
         return Fail(context.err, (std::string(option) + ": not a number of degrees").c_str(), text);
     }
     return 0;
