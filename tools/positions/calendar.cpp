@@ -9,6 +9,7 @@
 #include "ephemeris/moon_model.h"
 #include "tools/cli/command_line.h"
 #include "tools/positions/decimal_text.h"
+#include "tools/positions/nights.h"
 #include "ephemeris/events/event_search.h"
 
 namespace {
@@ -91,9 +92,10 @@ std::vector<Happening> Pair(const Options& options, int64_t from, int64_t to) {
     return all;
 }
 
-// Whether the event list with these options has the change, but for --visible: seen, in range.
+// Whether the event list with these options has the change, but for --visible: seen, in range
+// (with --night, in one of the nights).
 bool InList(const Options& options, bool has, const MoonEvent& e) {
-    return has && e.seen && e.seconds >= options.from && e.seconds <= options.to;
+    return has && e.seen && e.seconds >= options.from && e.seconds <= options.to && WithinNights(options, e.seconds);
 }
 
 bool Within(int64_t seconds, int64_t from, int64_t to) { return seconds >= from && seconds <= to; }
@@ -173,14 +175,6 @@ std::string TheoryWords(const Options& options) {
            "and east on the sky, north and south along its pole.";
 }
 
-std::string PlaceWords(const Options& options) {
-    const ObserverPlace& p = options.place;
-    char text[96];
-    std::snprintf(text, sizeof text, "%.4g%c %.4g%c", std::fabs(p.latitude), p.latitude < 0 ? 'S' : 'N',
-                  std::fabs(p.longitude), p.longitude < 0 ? 'W' : 'E');
-    return text;
-}
-
 // A number that is none (NaN, an infinity) is never written: the words it would stand in are
 // left out.
 bool Known(const MoonEvent& e) { return std::isfinite(e.west) && std::isfinite(e.north); }
@@ -214,7 +208,7 @@ std::string Skies(const Options& options, const Happening& h) {
         skies = Joined(h.hasStart && Known(h.startSky) ? "at the start " + Sky(h.startSky) : "",
                        h.hasEnd && Known(h.endSky) ? "at the end " + Sky(h.endSky) : "");
     }
-    return skies.empty() ? skies : "From " + PlaceWords(options) + ": " + skies + ".\n";
+    return skies.empty() ? skies : "From " + PlaceWords(options.place) + ": " + skies + ".\n";
 }
 
 std::string Description(const Options& options, const Happening& h, int64_t revolution) {

@@ -106,6 +106,7 @@ struct Collected {
     // The observer: kept as typed, read once the command line's shape is known.
     std::string place, jupiterAbove, sunBelow;
     std::vector<std::string> night;  // one value, empty for the coming night
+    int nights = 1;
     bool local = false, visible = false;
 };
 
@@ -184,8 +185,14 @@ void AddObserverOptions(CLI::App& app, Collected& c) {
     app.add_option("--night", c.night,
                    "with --place, the range is the coming night there\n(the one under way, else the next), or the night\n"
                    "that falls on the evening of DATE: from the moment\nthe Sun sinks 6 degrees below the horizon to the\n"
-                   "moment it comes back. Its events, or with --step\nthe positions through it; not with --from or --to")
+                   "moment it comes back. Its events, between a\nnight-start and a night-end row, or with --step\n"
+                   "the positions through it; not with --from or --to.\nA night the theory does not hold all through is\n"
+                   "refused")
         ->option_text("[DATE]")->expected(0, 1)->allow_extra_args(false);
+    app.add_option("--nights", c.nights,
+                   "with --night, N nights from that one on, 1 to 366:\neach night's events in turn (with --step its\n"
+                   "positions; with --ics one calendar of them all)")
+        ->option_text("N")->check(WholeNumberIn(1, MostNights));
     app.add_flag("--local", c.local,
                  "times in the system's time zone (TZ, else the\nsystem's setting), daylight saving time included,\n"
                  "each with its offset; typed instants without a\nzone are local time too; not with --utc-offset");
@@ -263,18 +270,20 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
     app.add_option("time", c.loneTime)->group("");
 }
 
+// "1130-04-04T12:15:04Z", or in TT "1130-04-04T12:31:13 TT".
+std::string IsoText(int64_t seconds, bool tt) {
+    const CivilTime c = CivilFromSeconds(seconds);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d%s", static_cast<long long>(c.year), c.month, c.day,
+                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60, tt ? " TT" : "Z");
+    return text;
+}
+
 // "outside the instants the precise theory holds, 1130-04-04T12:15:04Z to 2762-09-27T14:34:31Z".
 std::string OutsideTheTheory(const Options& options) {
-    const bool tt = options.style.tt;
-    auto iso = [tt](int64_t seconds) {
-        const CivilTime c = CivilFromSeconds(seconds);
-        char text[40];
-        std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d%s", static_cast<long long>(c.year), c.month,
-                      c.day, c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60, tt ? " TT" : "Z");
-        return std::string(text);
-    };
     return std::string("outside the instants the ") + options.theory->name + " theory holds, " +
-           iso(options.theory->firstSecond) + " to " + iso(options.theory->lastSecond);
+           IsoText(options.theory->firstSecond, options.style.tt) + " to " +
+           IsoText(options.theory->lastSecond, options.style.tt);
 }
 
 // A typed instant: given or not, and its text.
@@ -382,8 +391,66 @@ const char* ReadNightDate(const std::string& text, int64_t nowSeconds, int64_t& 
     return nullptr;
 }
 
-// --night: the events of the night, or with --step the positions through it. A place and date
-// without an ordinary night (no nightfall, or a night of more than a day) have no range.
+// The date of a night's evening at the place: the night of a date begins between noon and
+// the next noon of local mean solar time (see NightOfDate).
+int64_t EveningOf(int64_t seconds, const ObserverPlace& place) {
+    const int64_t solar = seconds + std::llround(place.longitude * 240) - SecondsPerDay / 2;
+    return (solar >= 0 ? solar : solar - SecondsPerDay + 1) / SecondsPerDay;
+}
+
+// Empty, or why a night (or, at a date without one, the day looked at) cannot be computed:
+// it lies or reaches outside the instants the theory holds.
+std::string NightOutside(const Options& options, const NightSpan& span, const Night& night) {
+    int64_t first = span.start, last = span.end - 1;
+    if (!night.ordinary) {
+        // The 24 hours from the date's noon by local mean solar time, which NightOfDate looks at.
+        first = night.days * SecondsPerDay + SecondsPerDay / 2 - std::llround(options.place.longitude * 240);
+        last = first + SecondsPerDay - 1;
+    }
+    if (WithinTheory(options, first) && WithinTheory(options, last)) return "";
+    const CivilTime date = CivilFromSeconds(night.days * SecondsPerDay);
+    char evening[64];
+    std::snprintf(evening, sizeof evening, "%02u/%02u/%04lld", date.day, date.month, static_cast<long long>(date.year));
+    const bool reaches = WithinTheory(options, first) || WithinTheory(options, last);
+    return std::string("--night: the ") + (night.ordinary ? "night" : "day") + " of " + evening + ", " + IsoText(first, false) +
+           " to " + IsoText(last, false) + (reaches ? ", reaches " : ", lies ") + OutsideTheTheory(options);
+}
+
+// The nights asked for, from the first (the night of the date, or the coming one) on.
+int CollectNights(const ToolContext& context, const Collected& c, const std::string& date, Options& options) {
+    const double limit = -options.limits.sunDown;
+    NightSpan span;
+    int64_t days = 0;
+    if (date.empty()) {
+        span = NextNight(context.nowSeconds, options.site, limit);
+        days = EveningOf(span.fault == nullptr && span.kind == NightKind::Night ? span.start : context.nowSeconds,
+                         options.place);
+    } else {
+        if (const char* fault = ReadNightDate(date, context.nowSeconds, days)) {
+            return Fail(context.err, (std::string("--night: ") + fault).c_str(), date);
+        }
+        span = NightOfDate(days, options.site, limit);
+    }
+    const std::string shown = date.empty() ? std::string("--night") : date;
+    for (int k = 0; k < c.nights; ++k) {
+        if (k > 0) span = NightOfDate(days + k, options.site, limit);
+        if (span.fault != nullptr) return Fail(context.err, (std::string("--night: ") + span.fault).c_str(), shown);
+        Night night;
+        night.days = days + k;
+        night.ordinary = span.kind == NightKind::Night && span.end - span.start <= SecondsPerDay;
+        night.start = span.start;
+        night.end = span.end;
+        if (!night.ordinary) night.none = NoNightLine(span, options.place, night.days, limit);
+        const std::string outside = NightOutside(options, span, night);
+        if (!outside.empty()) return Fail(context.err, outside.c_str(), shown);
+        options.nights.push_back(night);
+    }
+    return 0;
+}
+
+// --night: the events of each night, or with --step the positions through it. A place and date
+// without an ordinary night (no nightfall, or a night of more than a day) have no range; when
+// no date asked for has one, the run says so for each and ends.
 int NightRange(const ToolContext& context, const Collected& c, const Instants& typed, Options& options) {
     if (typed.from.given || typed.to.given) {
         return UsageFault(context.err, "--night is the range itself and takes no", typed.from.given ? "--from" : "--to");
@@ -392,31 +459,19 @@ int NightRange(const ToolContext& context, const Collected& c, const Instants& t
         return UsageFault(context.err, "--night is the range itself and takes no instant; got",
                           typed.input ? "-" : typed.single.text);
     }
-    const double limit = -options.limits.sunDown;
-    const std::string date = c.night.empty() ? std::string() : c.night[0];
-    NightSpan night;
-    int64_t days = 0;
-    if (date.empty()) {
-        night = NextNight(context.nowSeconds, options.site, limit);
-        // The date of the evening at the place, by its mean solar time, for the line below.
-        const int64_t solar = context.nowSeconds + std::llround(options.place.longitude * 240) - SecondsPerDay / 2;
-        days = (solar >= 0 ? solar : solar - SecondsPerDay + 1) / SecondsPerDay;
-    } else {
-        if (const char* fault = ReadNightDate(date, context.nowSeconds, days)) {
-            return Fail(context.err, (std::string("--night: ") + fault).c_str(), date);
-        }
-        night = NightOfDate(days, options.site, limit);
+    if (int status = CollectNights(context, c, c.night.empty() ? std::string() : c.night[0], options)) return status;
+    bool any = false;
+    for (const Night& night : options.nights) {
+        if (!night.ordinary) continue;
+        if (!any) options.from = night.start;
+        options.to = night.end - 1;  // the night's end is the first second of daylight
+        any = true;
     }
-    if (night.fault != nullptr) {
-        return Fail(context.err, (std::string("--night: ") + night.fault).c_str(), date.empty() ? "--night" : date);
-    }
-    if (night.kind != NightKind::Night || night.end - night.start > SecondsPerDay) {
+    if (!any) {
         std::fflush(context.out);
-        std::fprintf(context.err, "korvel-positions: %s\n", NoNightLine(night, options.place, days, limit).CStr());
+        for (const Night& night : options.nights) std::fprintf(context.err, "korvel-positions: %s\n", night.none.CStr());
         return NoNight;
     }
-    options.from = night.start;
-    options.to = night.end - 1;  // the night's end is the first second of daylight
     if (!options.events) {
         options.source = Source::Range;
         options.stepSeconds = c.stepSeconds;
@@ -445,6 +500,7 @@ int ReadObserver(const ToolContext& context, const CLI::App& app, const Collecte
     const bool night = app.count("--night") > 0;
     if (c.visible && !options.hasPlace) return UsageFault(context.err, "--visible needs the observer's", "--place");
     if (night && !options.hasPlace) return UsageFault(context.err, "--night needs the observer's", "--place");
+    if (app.count("--nights") > 0 && !night) return UsageFault(context.err, "--nights counts the nights of", "--night");
     options.visible = c.visible;
     const bool above = app.count("--jupiter-above") > 0, below = app.count("--sun-below") > 0;
     if (above && !c.visible) return UsageFault(context.err, "--jupiter-above is a limit of", "--visible");

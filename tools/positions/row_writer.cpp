@@ -393,3 +393,9 @@ void WriteEventRow(const OutputStyle& style, const MoonEvent& event, Row& row, c
                           NumberCell(event.north)};
     Finish(row, WriteRecord(style, eventKind, event.seconds, event.julianDay, cells, row.chars, altitudes));
 }
+
+void WriteNightRow(const OutputStyle& style, int64_t utSeconds, bool start, Row& row) {
+    const Cell cells[] = {EmptyCell(), TextCell(start ? "night-start" : "night-end"), EmptyCell(), EmptyCell()};
+    const double julianDay = UnixEpochJulianDay + static_cast<double>(utSeconds) / SecondsPerDay;
+    Finish(row, WriteRecord(style, eventKind, utSeconds, julianDay, cells, row.chars));
+}

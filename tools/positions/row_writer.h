@@ -78,6 +78,10 @@ void WriteEventsHeader(const OutputStyle& style, Row& row);
 void WritePositionRow(const MoonTheory& theory, const OutputStyle& style, int64_t seconds, Row& row);
 // One event; with a place, at the altitudes given (null: worked out here).
 void WriteEventRow(const OutputStyle& style, const MoonEvent& event, Row& row, const SkyAltitudes* altitudes = nullptr);
+// An event list's row for the start of a night of --night (the first second the Sun stands at
+// or below the limit) or for its end (the first second it is above it again): the event
+// night-start or night-end, no moon, no offsets, and the altitudes at the place.
+void WriteNightRow(const OutputStyle& style, int64_t utSeconds, bool start, Row& row);
 
 // The rows of count instants from first, step seconds apart, computed side by side where the
 // theory can (the same numbers as one at a time), written at out, which has room for
