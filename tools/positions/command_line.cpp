@@ -19,7 +19,8 @@ const char usage[] =
     "  or:  korvel-positions [OPTION]... --from INSTANT --to INSTANT --step HH:MM[:SS]\n"
     "  or:  korvel-positions [OPTION]... -\n"
     "  or:  korvel-positions --events [OPTION]... [--from INSTANT] [--to INSTANT]\n"
-    "  or:  korvel-positions [--events|--ics] --place LAT,LON [--visible] --night [DATE]\n";
+    "  or:  korvel-positions [--events|--ics] --place LAT,LON [--visible] --night [DATE]\n"
+    "                        [--nights N]\n";
 
 const char description[] =
     "Prints where Io, Europa, Ganymede and Callisto stand beside Jupiter: the offset west (+)\n"
@@ -37,6 +38,10 @@ const char description[] =
     "With --model they come from the program's model instead, the one korvel draws: the same\n"
     "numbers as its screens, for the years 0000 to 9999, with times a few minutes off and no\n"
     "shadows.\n"
+    "Every date, back to the theory's 1130 and the model's 0000, is of the Gregorian calendar,\n"
+    "also before it came in on 15 October 1582 (the proleptic Gregorian calendar): a date of\n"
+    "the Julian calendar, as histories give dates of old, is converted first (4 October 1582\n"
+    "in the Julian calendar is 14 October here).\n"
     "\n"
     "All instants are Universal Time (UT) unless --utc-offset or --local says otherwise:\n"
     "without one the computer's clock is read in UTC, and typed instants are taken as UT.\n"
@@ -57,7 +62,11 @@ const char footer[] =
     "the output cannot be written (a full disk), the status is 1. A reader that stops early\n"
     "(head) ends the run quietly with status 0. With --night, a place and date that have no\n"
     "ordinary night (a polar day, or a polar night with no sunrise within a day) get one line\n"
-    "saying so on standard error, nothing on standard output, and status 3.\n"
+    "saying so on standard error, nothing on standard output, and status 3; of --nights,\n"
+    "each such date gets its line in turn, and the status is 3 only when none has a night. A\n"
+    "night with nothing to see (no event while Jupiter stands high enough) is listed all the\n"
+    "same, with one line saying so on standard error. A night that reaches outside the\n"
+    "instants the theory holds is refused, with status 2.\n"
     "\n"
     "With --local, a typed time that the change to daylight saving time skips (02:30 on the\n"
     "morning the clocks go from 02:00 to 03:00) is refused, and so is one that the change back\n"
@@ -76,6 +85,9 @@ const char footer[] =
     "    korvel-positions --events --visible --place 52.52N,13.40E --night --local\n"
     "  The same into a calendar file, for khal import or any calendar program:\n"
     "    korvel-positions --ics --visible --place 52.52N,13.40E --night >tonight.ics\n"
+    "  A week of nights in Sydney, by Sydney's clocks:\n"
+    "    TZ=Australia/Sydney korvel-positions --events --visible \\\n"
+    "        --place 33.87S,151.21E --night --nights 7 --local\n"
     "  Tonight's events, 18:00 to 06:00 by the clocks of Central Europe (UT+01:00):\n"
     "    korvel-positions --events --utc-offset +01:00 \\\n"
     "        --from \"$(date +%F) 18:00\" --to \"$(date -d tomorrow +%F) 06:00\"\n"
@@ -194,8 +206,9 @@ void AddObserverOptions(CLI::App& app, Collected& c) {
                    "positions; with --ics one calendar of them all)")
         ->option_text("N")->check(WholeNumberIn(1, MostNights));
     app.add_flag("--local", c.local,
-                 "times in the system's time zone (TZ, else the\nsystem's setting), daylight saving time included,\n"
-                 "each with its offset; typed instants without a\nzone are local time too; not with --utc-offset");
+                 "times in the system's time zone (TZ, else the\nsystem's setting), never --place's: TZ=Asia/Tokyo\n"
+                 "gives Tokyo's clocks; daylight saving time\nincluded, each with its offset; typed instants\n"
+                 "without a zone are local time too; not with\n--utc-offset");
     app.add_flag("--ics", c.ics,
                  "the event list as an iCalendar file (RFC 5545) on\nstandard output: one event per phenomenon, times\n"
                  "in UTC, the offsets, the theory and the altitudes\nin its description (see below)");
