@@ -294,33 +294,51 @@ TEST(DecimalText, AnglesStayInFixedNotationWithinTheCircle) {
 // Any angle of the circle at any digits: fixed notation, within 0 to 360, as near the angle as
 // its last digit allows (across 0 for one that rounds to 360), and where %g writes it in fixed
 // notation within the circle, %g's characters.
+bool WrittenNear(double degrees, int digits, long& differing) {
+    const std::string text = Angle(degrees, digits);
+    const bool ok = text.find_first_not_of("0123456789.") == std::string::npos;
+    const double back = std::strtod(text.c_str(), nullptr);
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    double miss = std::fabs(back - degrees);
+    if (miss > 180) miss = 360 - miss;
+    // Half a unit of the last digit written, or of the first one dropped at digits + 3, and
+    // what reading the text back as a double may add (half a unit of its last bit at 360).
+    const double unit = std::pow(10.0, -std::max(decimals, 0));
+    const double allowed = std::max(0.5 * unit, 0.5 * std::pow(10.0, -(digits + 3))) * (1 + 1e-9) +
+                           360 * std::numeric_limits<double>::epsilon();
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.*g", digits, degrees);
+    const std::string g = printed;
+    const bool gFixed = g.find('e') == std::string::npos && g != "360";
+    const bool good = ok && back >= 0 && back < 360 && miss <= allowed && (!gFixed || text == g);
+    if (!good && differing++ < 10) {
+        ADD_FAILURE() << std::hexfloat << degrees << std::defaultfloat << " (" << degrees << ") at " << digits
+                      << " digits: '" << text << "', %g '" << g << "'";
+    }
+    return good;
+}
+
 TEST(DecimalText, EveryAngleOfTheCircleIsWrittenNearItInFixedNotation) {
     std::mt19937_64 random(1506);
     std::uniform_real_distribution<double> circle(0, 360), exponent(-14, 2.5563);
     long differing = 0;
     for (int k = 0; k < 300000; ++k) {
         const double degrees = k % 3 == 0 ? std::pow(10.0, exponent(random)) : circle(random);
-        const int digits = k % 17 + 1;
-        const std::string text = Angle(degrees, digits);
-        const bool ok = text.find_first_not_of("0123456789.") == std::string::npos;
-        const double back = std::strtod(text.c_str(), nullptr);
-        const std::size_t point = text.find('.');
-        const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-        double miss = std::fabs(back - degrees);
-        if (miss > 180) miss = 360 - miss;
-        // Half a unit of the last digit written, or of the first one dropped at digits + 3, and
-        // what reading the text back as a double may add (half a unit of its last bit at 360).
-        const double unit = std::pow(10.0, -std::max(decimals, 0));
-        const double allowed = std::max(0.5 * unit, 0.5 * std::pow(10.0, -(digits + 3))) * (1 + 1e-9) +
-                               360 * std::numeric_limits<double>::epsilon();
-        char printed[64];
-        std::snprintf(printed, sizeof printed, "%.*g", digits, degrees);
-        const std::string g = printed;
-        const bool gFixed = g.find('e') == std::string::npos && g != "360";
-        const bool good = ok && back >= 0 && back < 360 && miss <= allowed && (!gFixed || text == g);
-        if (!good && differing++ < 10) {
-            ADD_FAILURE() << std::hexfloat << degrees << std::defaultfloat << " (" << degrees << ") at " << digits
-                          << " digits: '" << text << "', %g '" << g << "'";
+        WrittenNear(degrees, k % 17 + 1, differing);
+    }
+    // Where the rounding at each digits crosses into exponent form or onto 360, and 0.0001:
+    // the thousand doubles on either side of each.
+    for (int digits = 1; digits <= 17; ++digits) {
+        const double unit = std::pow(10.0, 3 - digits);
+        for (double edge : {9.5, 99.5, 360 - 0.5 * unit, 360.0, 1e-4, 0.99995e-4}) {
+            double below = edge, above = edge;
+            for (int k = 0; k < 1000; ++k) {
+                below = std::nextafter(below, 0.0);
+                if (below < 360) WrittenNear(below, digits, differing);
+                if (above < 360) WrittenNear(above, digits, differing);
+                above = std::nextafter(above, 400.0);
+            }
         }
     }
     EXPECT_EQ(differing, 0);

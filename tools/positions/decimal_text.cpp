@@ -284,7 +284,27 @@ bool RoundsToZeroOr360(const char* text, std::size_t length) {
 
 }  // namespace
 
+// Below these (and from 0.0001 up) an angle's significant digits are fixed notation below 360
+// whatever the rounding: the half of the last digit's unit short of 10^digits, or of 360,
+// with a tenth of it to spare.
+constexpr double FixedBelow(int digits) {
+    double unit = 1;
+    for (int k = digits; k < 3; ++k) unit *= 10;
+    for (int k = 3; k < digits; ++k) unit /= 10;
+    const double top = digits == 1 ? 10 : digits == 2 ? 100 : 360;
+    return top - 0.6 * unit;
+}
+
+constexpr double fixedBelow[18] = {0,
+                                   FixedBelow(1),  FixedBelow(2),  FixedBelow(3),  FixedBelow(4),  FixedBelow(5),
+                                   FixedBelow(6),  FixedBelow(7),  FixedBelow(8),  FixedBelow(9),  FixedBelow(10),
+                                   FixedBelow(11), FixedBelow(12), FixedBelow(13), FixedBelow(14), FixedBelow(15),
+                                   FixedBelow(16), FixedBelow(17)};
+
 char* WriteAngle(char* out, double degrees, int digits) {
+    if (digits >= 1 && digits <= 17 && degrees >= 1e-4 && degrees < fixedBelow[digits]) {
+        return WriteDecimal(out, degrees, digits);
+    }
     char* end = WriteDecimal(out, degrees, digits);
     const std::size_t length = static_cast<std::size_t>(end - out);
     const char* e = static_cast<const char*>(std::memchr(out, 'e', length));

@@ -78,20 +78,22 @@ inline char* PaddedText(char* out, const char* text, std::size_t length, std::si
     return out + length;
 }
 
-// A table's number right-aligned in its column, blanks for what is no number. Inline: four
-// times a table row, and as a call it cost the table a few percent.
+// A table's number right-aligned in its column, blanks for what is no number: its text is
+// written and then taken as empty, without a branch (a return before the writing cost the
+// model's table 3 %). Inline: four times a table row, and as a call it cost the table a few
+// percent.
 inline char* Padded(char* out, double value, const OutputStyle& style, std::size_t width) {
-    if (!Writable(value)) return Blanks(out, width);
     char text[DecimalTextCapacity];
-    return PaddedText(out, text, static_cast<std::size_t>(TableDecimal(text, value, style) - text), width);
+    const std::size_t length = static_cast<std::size_t>(TableDecimal(text, value, style) - text);
+    return PaddedText(out, text, Writable(value) ? length : 0, width);
 }
 
 inline char* Padded(char* out, double value, const OutputStyle& style) { return Padded(out, value, style, style.width); }
 
 inline char* PaddedAngle(char* out, double degrees, const OutputStyle& style) {
-    if (!Writable(degrees)) return Blanks(out, style.width);
     char text[DecimalTextCapacity];
-    return PaddedText(out, text, static_cast<std::size_t>(TableAngle(text, degrees, style) - text), style.width);
+    const std::size_t length = static_cast<std::size_t>(TableAngle(text, degrees, style) - text);
+    return PaddedText(out, text, Writable(degrees) ? length : 0, style.width);
 }
 
 // Names of the moons and of the states, each padded with blanks to a stroke: set whole, then
@@ -358,10 +360,13 @@ inline const char* const altitudeTitles[2] = {"Jupiter alt", "Sun alt"};
 
 // "5.37946 W" and "0.125378 S": the size of an offset and its side, in the table's width.
 inline char* SidedNumber(const OutputStyle& style, double value, const char* positive, const char* negative, char* out) {
-    if (!Writable(value)) return Blanks(out, 2 + style.width + std::strlen(positive));
     out = Put(out, "  ");
     out = Padded(out, std::fabs(value), style);
-    return Put(out, value >= 0 ? positive : negative);
+    // What is no number has no side: blanks of the side's width.
+    const std::string_view side = value >= 0 ? positive : negative;
+    char* end = Put(out, side);
+    if (!Writable(value)) std::memset(out, ' ', side.size());
+    return end;
 }
 
 // Titles right-aligned over their columns.
