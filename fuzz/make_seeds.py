@@ -97,6 +97,9 @@ command_lines = [
     "--place|78.2,15.6|--night|2027-06-21",
     "--place|-33.9,18.4,20|--night|2027-01-02|--step|00:30|--csv",
     "--local|--csv|--place|52.5,13.4|-\n2027-03-28 02:30\n2027-07-01 12:00\n",
+    "--place|69.65,18.96|--night|2027-04-24|--nights|6|--moon|io",
+    "--ics|--visible|--place|33.87S,151.21E|--night|2027-01-04|--nights|3",
+    "--place|52,13|--night|9000-01-01|--step|01:00|--json",
 ]
 for i, line in enumerate(command_lines):
     write(positions, f"command_{i:02d}", line.encode("latin-1"))
