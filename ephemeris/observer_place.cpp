@@ -65,13 +65,22 @@ const char* ReadField(std::string_view text, const FieldFaults& faults, char pos
     } else if (last == 'N' || last == 'S' || last == 'E' || last == 'W') {
         return faults.wrongLetter;
     }
-    bool signed_ = false, negativeSign = false;
+    const bool signed_ = !text.empty() && (text.front() == '+' || text.front() == '-');
+    if (signed_ && sideSign != 0) return faults.signAndLetter;
+    if (!ReadDecimalNumber(text, value)) return faults.number;
+    if (sideSign < 0) value = -value;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ReadDecimalNumber(std::string_view text, double& value) {
+    text = Trim(text);
+    bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        signed_ = true;
-        negativeSign = text.front() == '-';
+        negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (signed_ && sideSign != 0) return faults.signAndLetter;
     std::size_t digits = 0, points = 0;
     for (char c : text) {
         if (IsDigit(c)) {
@@ -79,20 +88,19 @@ const char* ReadField(std::string_view text, const FieldFaults& faults, char pos
         } else if (c == '.') {
             ++points;
         } else {
-            return faults.number;
+            return false;
         }
     }
-    if (digits == 0 || points > 1 || text.size() > 32) return faults.number;
+    if (digits == 0 || points > 1 || text.size() > 32) return false;
     // from_chars takes no leading point; "0" before it changes nothing.
     char number[34] = "0";
     for (std::size_t k = 0; k < text.size(); ++k) number[k + 1] = text[k];
-    const auto [end, error] = std::from_chars(number, number + text.size() + 1, value);
-    if (error != std::errc() || end != number + text.size() + 1) return faults.number;
-    if (negativeSign || sideSign < 0) value = -value;
-    return nullptr;
+    double read = 0;
+    const auto [end, error] = std::from_chars(number, number + text.size() + 1, read);
+    if (error != std::errc() || end != number + text.size() + 1) return false;
+    value = negative ? -read : read;
+    return true;
 }
-
-}  // namespace
 
 PlaceReading ReadPlace(std::string_view text) {
     PlaceReading reading;

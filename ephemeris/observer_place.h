@@ -26,3 +26,9 @@ struct PlaceReading {
 // Reads a place. A fault names the field (latitude, longitude, height) and what is wrong; the
 // caller shows the text beside it.
 PlaceReading ReadPlace(std::string_view text);
+
+// A decimal number as a field of a place is typed, without its side letter: an optional + or
+// -, digits with at most one point among them (5, +5, -0.5, .5, 5.), blanks around it ignored;
+// no exponent, no inf or nan, at most 32 characters after the sign. For every option that
+// takes degrees, so that each takes what --place takes. False for anything else.
+bool ReadDecimalNumber(std::string_view text, double& value);

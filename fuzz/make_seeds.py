@@ -101,6 +101,9 @@ command_lines = [
     "--jupiter|--json|--place|52.52N,13.40E|-\n2027-01-10T00:30+01:00\n10/01/2027\n",
     "--events|--csv|--grs|60@2027-01-01,1.2|--from|2027-01-02|--to|2027-01-05",
     "--ics|--visible|--place|52.52,13.4|--grs|294|--from|2019-01-17",
+    "--place|69.65,18.96|--night|2027-04-24|--nights|6|--moon|io",
+    "--ics|--visible|--place|33.87S,151.21E|--night|2027-01-04|--nights|3",
+    "--place|52,13|--night|9000-01-01|--step|01:00|--json",
 ]
 for i, line in enumerate(command_lines):
     write(positions, f"command_{i:02d}", line.encode("latin-1"))

@@ -1,6 +1,7 @@
 // korvel-positions' command line and standard input: any arguments and any input lines run to
 // an exit status of 0, 1, 2 or 3 (no night) without a crash or a sanitizer report, a refusal
-// is one line (two when the command line has the wrong shape, the second pointing to --help),
+// is one line (two when the command line has the wrong shape, the second pointing to --help;
+// with --night, a line for each night with nothing to see or date without a night),
 // and every instant printed is a real date and time whose Julian day agrees with a day count
 // of its own (the one below, not the program's), in time order wherever the tool steps
 // through a range.
@@ -340,8 +341,30 @@ void CheckAgainstArguments(int argc, char** argv, std::string_view in, bool comp
     if (complete && (printedCount != 1 || printed[0] != single)) Broken("the instant printed is not the one asked for", in);
 }
 
-void CheckMessages(int status, std::string_view err) {
+// With --night, status 0 may come with a line for each night with nothing to see and each
+// date without a night, and status 3 with one for each date asked for: every one names its night.
+void CheckNightLines(int status, std::string_view err) {
+    if (status == 3 && err.empty()) Broken("status 3 without its night", err);
+    while (!err.empty()) {
+        const std::size_t end = err.find('\n');
+        if (end == std::string_view::npos) Broken("a line without its end", err);
+        const std::string_view line = err.substr(0, end);
+        if (line.rfind("korvel-positions: ", 0) != 0 || line.find("night") == std::string_view::npos) {
+            Broken("a line that names no night", line);
+        }
+        for (char c : line) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) Broken("a raw control byte in the message", line);
+        }
+        err.remove_prefix(end + 1);
+    }
+}
+
+void CheckMessages(int status, std::string_view err, bool night) {
     if (status < 0 || status > 3) Broken("an exit status other than 0, 1, 2, 3", err);
+    if (night && (status == 0 || status == 3)) {
+        CheckNightLines(status, err);
+        return;
+    }
     if (status == 0) {
         if (!err.empty()) Broken("a message with status 0", err);
         return;
@@ -415,7 +438,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::fclose(out);
     std::fclose(in);
     std::fclose(err);
-    CheckMessages(status, std::string_view(errText, errLength));
+    bool night = false;
+    for (int k = 1; k < argc; ++k) night = night || std::string_view(argv[k]).rfind("--night", 0) == 0;
+    CheckMessages(status, std::string_view(errText, errLength), night);
     CollectOutput(std::string_view(outText, outLength));
     // Events come in time order; a range steps forward.
     const Asked asked = Read(argc, argv);

@@ -97,4 +97,46 @@ TEST(ReadPlace, NamesWhatIsWrong) {
     }
 }
 
+// The numbers of the options that take degrees are the numbers of a place's fields: each text
+// a number there exactly where it is one as a latitude, with the same value.
+TEST(ReadDecimalNumber, TakesWhatAPlacesFieldsTake) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool number;
+        double value;
+    };
+    const Case cases[] = {
+        {"whole", "5", true, 5},
+        {"a plus sign", "+5", true, 5},
+        {"a minus sign", "-5.5", true, -5.5},
+        {"a leading point", ".5", true, 0.5},
+        {"a trailing point", "5.", true, 5},
+        {"blanks around", " \t+12.25 ", true, 12.25},
+        {"two signs", "+-5", false, 0},
+        {"a doubled plus", "++5", false, 0},
+        {"a blank after the sign", "+ 5", false, 0},
+        {"an exponent", "1e1", false, 0},
+        {"not a number", "nan", false, 0},
+        {"infinity", "inf", false, 0},
+        {"hexadecimal", "0x10", false, 0},
+        {"a sign alone", "+", false, 0},
+        {"nothing", "", false, 0},
+        {"a side letter, which only a place takes", "5N", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -1;
+        EXPECT_EQ(ReadDecimalNumber(c.text, value), c.number) << c.what;
+        if (c.number) {
+            EXPECT_EQ(value, c.value) << c.what;
+        }
+        if (std::string(c.text).find_first_of("NSEW") != std::string::npos) continue;
+        const PlaceReading place = ReadPlace(std::string(c.text) + ",0");
+        EXPECT_EQ(place.fault == nullptr, c.number) << c.what << ": the same as a latitude";
+        if (c.number) {
+            EXPECT_EQ(place.place.latitude, c.value) << c.what;
+        }
+    }
+}
+
 }  // namespace

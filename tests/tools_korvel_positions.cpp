@@ -402,6 +402,12 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
         {"the Sun's limit below astronomical twilight", {"--place", "52,13", "--night", "--sun-below", "19"}, "",
          "0 to 18 degrees '19'"},
         {"a limit without --visible", {"--place", "52,13", "--events", "--jupiter-above", "20"}, "", "--visible", true},
+        {"a limit with two signs", {"--place", "52,13", "--events", "--visible", "--jupiter-above", "+-5"}, "",
+         "--jupiter-above: not a number of degrees '+-5'"},
+        {"a limit with an exponent, which --place takes no more", {"--place", "52,13", "--night", "--sun-below", "1e1"},
+         "", "--sun-below: not a number of degrees '1e1'"},
+        {"a limit that is no number", {"--place", "52,13", "--events", "--visible", "--jupiter-above", "nan"}, "",
+         "--jupiter-above: not a number of degrees 'nan'"},
         {"visible positions", {"--place", "52,13", "--visible", "2027-01-02"}, "", "--visible", true},
         {"--local beside --utc-offset", {"--local", "--utc-offset", "+01:00"}, "", "--local", true},
         {"a calendar as CSV", {"--ics", "--csv"}, "", "--ics", true},
@@ -977,10 +983,21 @@ TEST(korvel_positions, ThreadsWriteTheSameBytesAsOne) {
 }
 
 // What the rows were before the tool had a decimal writer of its own: each number by
-// std::to_chars, from the model one instant at a time.
+// std::to_chars, from the model one instant at a time; but an angle that it would write in
+// exponent form (few digits) comes in whole degrees, and one that would round to 360 as 0.
 std::string LibraryNumber(double value, int digits) {
     char text[64];
     return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr);
+}
+
+std::string LibraryAngle(double degrees, int digits) {
+    std::string text = LibraryNumber(degrees, digits);
+    if (text.find('e') != std::string::npos && degrees >= 1) {
+        char whole[32];
+        std::snprintf(whole, sizeof whole, "%.0f", degrees);
+        text = whole;
+    }
+    return text == "360" ? "0" : text;
 }
 
 std::string LibraryPadded(double value, int digits, std::size_t width) {
@@ -1009,12 +1026,12 @@ std::string LibraryRows(const std::string& format, int digits, const Observation
         if (format == "--csv") {
             rows += std::string(date) + "," + time + "," + LibraryNumber(detail.julianDay, digits > 13 ? digits : 13) +
                     "," + moonNames[i];
-            for (double v : values) rows += "," + LibraryNumber(v, digits);
+            for (int k = 0; k < 4; ++k) rows += "," + (k == 2 ? LibraryAngle(values[k], digits) : LibraryNumber(values[k], digits));
             rows += "," + state + "\n";
         } else if (format == "--json") {
             rows += std::string(i > 1 ? "," : "") + "{\"moon\":\"" + moonNames[i] + "\",\"west\":" +
                     LibraryNumber(values[0], digits) + ",\"north\":" + LibraryNumber(values[1], digits) +
-                    ",\"angle_deg\":" + LibraryNumber(values[2], digits) + ",\"radius\":" +
+                    ",\"angle_deg\":" + LibraryAngle(values[2], digits) + ",\"radius\":" +
                     LibraryNumber(values[3], digits) + ",\"state\":\"" + state + "\"}";
         } else {
             char cells[128];
@@ -1022,7 +1039,9 @@ std::string LibraryRows(const std::string& format, int digits, const Observation
             rows += cells;
             rows += "  " + LibraryPadded(std::fabs(values[0]), digits, width) + (values[0] >= 0 ? " W" : " E");
             rows += "  " + LibraryPadded(std::fabs(values[1]), digits, width) + (values[1] >= 0 ? " N" : " S");
-            rows += "  " + LibraryPadded(values[2], digits, width) + "  " + LibraryPadded(values[3], digits, width);
+            const std::string angle = LibraryAngle(values[2], digits);
+            rows += "  " + std::string(angle.size() < width ? width - angle.size() : 0, ' ') + angle + "  " +
+                    LibraryPadded(values[3], digits, width);
             rows += "  " + state + "\n";
         }
     }
@@ -1227,10 +1246,15 @@ TEST(korvel_positions, PreciseRowsAreThePreciseTheorysNumbers) {
             } else {
                 MoonSky sky;
                 theory.compute(at, 0x1e, sky);
-                ASSERT_EQ(f.size(), 12u) << lines[k];
                 EXPECT_EQ(std::strtod(f[4].c_str(), nullptr), sky.moon[moon].west) << lines[k];
-                EXPECT_EQ(std::strtod(f[9].c_str(), nullptr), sky.moon[moon].shadowWest) << lines[k];
                 EXPECT_EQ(f[8], StateName(StateOf(sky.moon[moon]))) << lines[k];
+                // A moon in Jupiter's shadow casts none: its three shadow fields are empty.
+                if (sky.moon[moon].on[static_cast<int>(Phenomenon::Eclipse)]) {
+                    EXPECT_EQ(lines[k].substr(lines[k].size() - 3), ",,,") << lines[k];
+                    continue;
+                }
+                ASSERT_EQ(f.size(), 12u) << lines[k];
+                EXPECT_EQ(std::strtod(f[9].c_str(), nullptr), sky.moon[moon].shadowWest) << lines[k];
             }
         }
     }
@@ -1241,6 +1265,20 @@ TEST(korvel_positions, PreciseRowsAreThePreciseTheorysNumbers) {
     const char* const ends[4] = {",transit,", ",eclipsed,", ",occulted,", ",clear,"};
     for (int k = 0; k < 4; ++k) EXPECT_NE(io[1 + k].find(ends[k]), std::string::npos) << io[1 + k];
     EXPECT_NE(io[1].find(",on-disk"), std::string::npos) << "Io's shadow falls on the disk during its transit";
+    // Eclipsed, Io casts no shadow: empty in CSV, null in JSON, blank in the table, whose row
+    // ends at the state (and keeps the altitudes' columns in place after the blanks).
+    EXPECT_EQ(io[2].substr(io[2].size() - 12), ",eclipsed,,,") << io[2];
+    const ToolRun json = RunTool({"--json", "--moon", "io", "2026-01-01T15:50Z"});
+    EXPECT_NE(json.out.find("\"state\":\"eclipsed\",\"shadow_west\":null,\"shadow_north\":null,\"shadow\":null}"),
+              std::string::npos)
+        << json.out;
+    const ToolRun table = RunTool({"--moon", "io", "2026-01-01T15:50Z"});
+    EXPECT_EQ(table.out.substr(table.out.size() - 9), "eclipsed\n") << table.out;
+    const ToolRun placed = RunTool({"--moon", "io", "--place", "52.5,13.4", "2026-01-01T15:50Z"});
+    const std::vector<std::string> rows = Lines(placed.out);
+    ASSERT_EQ(rows.size(), 3u) << placed.out;
+    EXPECT_EQ(rows[2].size(), rows[1].size()) << "the altitudes end under their titles:\n" << placed.out;
+    EXPECT_EQ(rows[2].find("W", rows[2].find("eclipsed")), std::string::npos) << rows[2];
 }
 
 // The precise event list is the event search's, on any number of threads, whichever second a
@@ -1478,6 +1516,85 @@ TEST(korvel_positions, LocalTimeIsTheSystemsZone) {
     }
     EXPECT_EQ(rows[3], "02:00:00+01:00") << "01:00 UT, the first second of summer time";
     EXPECT_EQ(rows[12], "04:00:00+00:00") << "04:00 UT, the first second of standard time again";
+}
+
+// Offsets with seconds (Amsterdam's mean time, +00:19:32, and its summer time, +01:19:32, until
+// 1937): the table's time column has room for them wherever the instants written meet one, so
+// that every row's moon stands under the title Moon, also where the offsets change within the
+// rows; and the tables of today keep their narrower column.
+TEST(korvel_positions, TableColumnsStayApartWithOffsetsOfOld) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::size_t moonColumn;  // where the title Moon starts
+    };
+    const Case cases[] = {
+        {"one instant of 1920", {"--local", "--moon", "io", "1920-07-01T12:00"}, "", 43},
+        {"the same in ISO", {"--local", "--iso", "--moon", "io", "1920-07-01T12:00"}, "", 29},
+        {"events across the change of 1 July 1937",
+         {"--local", "--events", "--moon", "io", "--from", "1937-06-28", "--to", "1937-07-03"}, "", 43},
+        {"positions across it", {"--local", "--from", "1937-06-30", "--to", "1937-07-02", "--step", "12:00"}, "", 43},
+        {"standard input, which may bring any instant", {"--local", "--moon", "io", "-"},
+         "1920-07-01T12:00\n2020-07-01T12:00\n", 43},
+        {"today's offsets alone: the narrower column", {"--local", "--moon", "io", "2027-07-01T12:00"}, "", 40},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.args, c.input, {"TZ=Europe/Amsterdam"});
+        ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_GE(lines.size(), 3u) << c.what;
+        EXPECT_EQ(lines[1].find("Moon"), c.moonColumn) << c.what << ":\n" << run.out;
+        int rows = 0;
+        for (std::size_t k = 2; k < lines.size(); ++k) {
+            for (int i = 1; i <= 4; ++i) {
+                const std::size_t at = lines[k].find(std::string(" ") + moonNames[i] + " ");
+                if (at == std::string::npos) continue;
+                EXPECT_EQ(at + 1, c.moonColumn) << c.what << ":\n" << lines[1] << "\n" << lines[k];
+                ++rows;
+            }
+        }
+        EXPECT_GE(rows, 1) << c.what;
+    }
+}
+
+// At any digits, on either theory and in CSV and JSON, the angle is a number of degrees in
+// fixed notation from 0 to below 360: few digits round it to whole degrees, never to 4e+02.
+std::vector<std::string> AnglesOf(const std::string& out, bool csv) {
+    std::vector<std::string> angles;
+    if (csv) {
+        const std::vector<std::string> lines = Lines(out);
+        for (std::size_t k = 1; k < lines.size(); ++k) angles.push_back(Fields(lines[k])[6]);
+        return angles;
+    }
+    const std::string key = "\"angle_deg\":";
+    for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at)) {
+        at += key.size();
+        angles.push_back(out.substr(at, out.find(',', at) - at));
+    }
+    return angles;
+}
+
+TEST(korvel_positions, AnglesStayWithinTheCircleAtAnyDigits) {
+    for (const char* theory : {"--model", "--precise"}) {
+        for (const char* digits : {"1", "2", "3"}) {
+            for (const char* format : {"--csv", "--json"}) {
+                const ToolRun run = RunTool({theory, format, "--digits", digits, "--from", "2027-01-01", "--to",
+                                             "2027-01-09", "--step", "01:17"});
+                ASSERT_EQ(run.status, 0) << run.err;
+                int large = 0;
+                const std::vector<std::string> angles = AnglesOf(run.out, format[2] == 'c');
+                for (const std::string& text : angles) {
+                    const double degrees = std::strtod(text.c_str(), nullptr);
+                    EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << theory << " " << digits << ": " << text;
+                    EXPECT_TRUE(degrees >= 0 && degrees < 360) << text;
+                    large += degrees >= 100;
+                }
+                EXPECT_GT(angles.size(), 400u) << theory << " " << format;
+                EXPECT_GT(large, 100) << "angles beyond what one or two digits hold";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "ephemeris/precise/precise_theory.h"
 #include "ephemeris/events/event_search.h"
 #include "ephemeris/events/red_spot.h"
+#include "tests/support/circles_theory.h"
 
 namespace {
 
@@ -419,6 +421,39 @@ TEST(Calendar, EndsNoOneSeesAreSaidSo) {
     // behind the disk: the eclipse's end and the occultation's start are unseen.
     EXPECT_GT(unseenEnds, 3);
     EXPECT_GT(unseenStarts, 3);
+}
+
+// The small theory of the tests with every offset no number (NaN, infinities): its phenomena
+// and angles as they are, so that its events and revolutions are found.
+void NoOffsets(int64_t seconds, uint8_t moons, MoonSky& sky) {
+    CirclesTheory().compute(seconds, moons, sky);
+    for (MoonView& v : sky.moon) {
+        v.west = v.shadowWest = std::numeric_limits<double>::quiet_NaN();
+        v.north = v.shadowNorth = std::numeric_limits<double>::infinity();
+    }
+}
+
+// Words that would hold a number that is none are left out of the description; the rest of
+// it stands.
+TEST(Calendar, WhatIsNoNumberIsNeverWritten) {
+    static const MoonTheory theory{"offsetless", CirclesTheory().phenomena, CirclesTheory().firstSecond,
+                                   CirclesTheory().lastSecond, NoOffsets};
+    Made made;
+    Make({"--ics", "--place", "52.52,13.40", "--from", "2000-06-01", "--to", "2000-06-05"}, theory, made);
+    ASSERT_EQ(made.status, -1) << made.err;
+    const std::string ics = CalendarEvents(made.options, made.options.from, made.options.to);
+    const auto events = Events(ics);
+    EXPECT_GT(events.size(), 10u);
+    std::string lower;
+    for (char c : ics) lower += static_cast<char>(c | 0x20);
+    EXPECT_EQ(lower.find("nan"), std::string::npos) << ics;
+    EXPECT_EQ(lower.find("inf"), std::string::npos) << ics;
+    for (const Properties& e : events) {
+        const std::string& d = e.at("DESCRIPTION");
+        EXPECT_EQ(d.find("Where"), std::string::npos) << d;
+        EXPECT_NE(d.find("From 52.52N 13.4E: "), std::string::npos) << d;
+        EXPECT_NE(d.find("with its offsetless theory"), std::string::npos) << d;
+    }
 }
 
 }  // namespace

@@ -230,3 +230,118 @@ TEST(DecimalText, FixedDecimalsAreThoseOfPrintf) {
 }
 
 }  // namespace
+
+// ---- angles: fixed notation within the circle --------------------------------------------------
+
+namespace angles {
+
+std::string Angle(double degrees, int digits) {
+    char text[DecimalTextCapacity + 8];
+    std::memset(text, '#', sizeof text);
+    char* end = WriteAngle(text, degrees, digits);
+    EXPECT_LE(end - text, 24);
+    for (int k = DecimalTextCapacity; k < DecimalTextCapacity + 8; ++k) EXPECT_EQ(text[k], '#') << "past its room";
+    return std::string(text, end);
+}
+
+std::string FixedAngle(double degrees, int decimals) {
+    char text[DecimalTextCapacity + 8];
+    std::memset(text, '#', sizeof text);
+    char* end = WriteFixedAngle(text, degrees, decimals);
+    for (int k = DecimalTextCapacity; k < DecimalTextCapacity + 8; ++k) EXPECT_EQ(text[k], '#') << "past its room";
+    return std::string(text, end);
+}
+
+TEST(DecimalText, AnglesStayInFixedNotationWithinTheCircle) {
+    struct Case {
+        const char* what;
+        double degrees;
+        int digits;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"one digit: whole degrees, not 4e+02", 350.8, 1, "351"},
+        {"two digits: whole degrees, not 3.5e+02", 350.8, 2, "351"},
+        {"three digits as %g has them", 350.8, 3, "351"},
+        {"four digits as %g has them", 350.8, 4, "350.8"},
+        {"one digit below ten that rounds up to ten: 10, not 1e+01", 9.6, 1, "10"},
+        {"rounds to 360 at three digits: the same direction as 0", 359.96, 3, "0"},
+        {"rounds to 360 at one digit, the tie to the even 360", 359.5, 1, "0"},
+        {"stays below 360 at one digit", 359.4, 1, "359"},
+        {"rounds to 360 at six digits, where %g is fixed", 359.9999995, 6, "0"},
+        {"six digits as %g has them", 123.456, 6, "123.456"},
+        {"just above 0.0001, as %g has it", 0.000123456, 6, "0.000123456"},
+        {"below 0.0001: nine decimals at six digits, not 1.23457e-05", 0.0000123456789, 6, "0.000012346"},
+        {"far below: nothing left but 0", 1e-12, 6, "0"},
+        {"below 0.0001 at seventeen digits: twenty decimals", 0.0000123456789, 17, "0.0000123456789"},
+        {"negative zero is 0", -0.0, 6, "0"},
+        {"zero", 0.0, 17, "0"},
+        {"no angle, written as WriteDecimal writes it", 2.5e300, 6, "2.5e+300"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Angle(c.degrees, c.digits), c.written) << c.what;
+
+    const Case fixed[] = {
+        {"rounds to 360.000: 0.000", 359.9996, 3, "0.000"},
+        {"stays below", 359.9994, 3, "359.999"},
+        {"negative zero", -0.0, 3, "0.000"},
+        {"a small angle", 0.0004, 3, "0.000"},
+        {"as WriteFixed writes it", 12.3456, 3, "12.346"},
+        {"one decimal, rounds to 360.0", 359.96, 1, "0.0"},
+    };
+    for (const Case& c : fixed) EXPECT_EQ(FixedAngle(c.degrees, c.digits), c.written) << c.what;
+}
+
+// Any angle of the circle at any digits: fixed notation, within 0 to 360, as near the angle as
+// its last digit allows (across 0 for one that rounds to 360), and where %g writes it in fixed
+// notation within the circle, %g's characters.
+bool WrittenNear(double degrees, int digits, long& differing) {
+    const std::string text = Angle(degrees, digits);
+    const bool ok = text.find_first_not_of("0123456789.") == std::string::npos;
+    const double back = std::strtod(text.c_str(), nullptr);
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    double miss = std::fabs(back - degrees);
+    if (miss > 180) miss = 360 - miss;
+    // Half a unit of the last digit written, or of the first one dropped at digits + 3, and
+    // what reading the text back as a double may add (half a unit of its last bit at 360).
+    const double unit = std::pow(10.0, -std::max(decimals, 0));
+    const double allowed = std::max(0.5 * unit, 0.5 * std::pow(10.0, -(digits + 3))) * (1 + 1e-9) +
+                           360 * std::numeric_limits<double>::epsilon();
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.*g", digits, degrees);
+    const std::string g = printed;
+    const bool gFixed = g.find('e') == std::string::npos && g != "360";
+    const bool good = ok && back >= 0 && back < 360 && miss <= allowed && (!gFixed || text == g);
+    if (!good && differing++ < 10) {
+        ADD_FAILURE() << std::hexfloat << degrees << std::defaultfloat << " (" << degrees << ") at " << digits
+                      << " digits: '" << text << "', %g '" << g << "'";
+    }
+    return good;
+}
+
+TEST(DecimalText, EveryAngleOfTheCircleIsWrittenNearItInFixedNotation) {
+    std::mt19937_64 random(1506);
+    std::uniform_real_distribution<double> circle(0, 360), exponent(-14, 2.5563);
+    long differing = 0;
+    for (int k = 0; k < 300000; ++k) {
+        const double degrees = k % 3 == 0 ? std::pow(10.0, exponent(random)) : circle(random);
+        WrittenNear(degrees, k % 17 + 1, differing);
+    }
+    // Where the rounding at each digits crosses into exponent form or onto 360, and 0.0001:
+    // the thousand doubles on either side of each.
+    for (int digits = 1; digits <= 17; ++digits) {
+        const double unit = std::pow(10.0, 3 - digits);
+        for (double edge : {9.5, 99.5, 360 - 0.5 * unit, 360.0, 1e-4, 0.99995e-4}) {
+            double below = edge, above = edge;
+            for (int k = 0; k < 1000; ++k) {
+                below = std::nextafter(below, 0.0);
+                if (below < 360) WrittenNear(below, digits, differing);
+                if (above < 360) WrittenNear(above, digits, differing);
+                above = std::nextafter(above, 400.0);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace angles

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ephemeris/civil_days.h"
@@ -80,15 +82,18 @@ TEST(RowWriter, ATheoryWithShadowsHasTheirColumns) {
         const char* instant;
         int moon;
         const char* state;
-        const char* shadow;
+        const char* shadow;  // null: in Jupiter's shadow, the moon casts none
     };
     // Io on 1 June 2000 (the event search's test lists its events): in transit with its shadow
-    // on the disk, then clear, then eclipsed beside the disk, then behind it in the shadow.
+    // on the disk, then clear, then eclipsed beside the disk, then behind it in the shadow,
+    // then behind it out of the shadow.
     const Case cases[] = {
         {"a transit with the shadow on the disk", "2000-06-01T00:30Z", 1, "transit", "on-disk"},
         {"clear", "2000-06-01T12:00Z", 1, "clear", "off-disk"},
-        {"eclipsed, not yet behind the disk", "2000-06-01T21:00Z", 1, "eclipsed", "off-disk"},
-        {"behind the disk counts before the shadow", "2000-06-01T23:00Z", 1, "occulted", "off-disk"},
+        {"eclipsed, not yet behind the disk: no shadow", "2000-06-01T21:00Z", 1, "eclipsed", nullptr},
+        {"behind the disk counts before the shadow, which it casts none of", "2000-06-01T22:00Z", 1, "occulted",
+         nullptr},
+        {"behind the disk out of the shadow: it casts one", "2000-06-01T23:00Z", 1, "occulted", "off-disk"},
     };
     for (const Case& c : cases) {
         OutputStyle style = StyleFor(Format::Csv, 17);
@@ -97,17 +102,29 @@ TEST(RowWriter, ATheoryWithShadowsHasTheirColumns) {
         MoonSky sky;
         circles.compute(At(c.instant), style.moons, sky);
         const MoonView& v = sky.moon[c.moon];
+        ASSERT_EQ(v.on[static_cast<int>(Phenomenon::Eclipse)], c.shadow == nullptr) << c.what;
         char expected[400];
-        std::snprintf(expected, sizeof expected, ",%s,%.17g,%.17g,%s\n", c.state, v.shadowWest, v.shadowNorth, c.shadow);
+        if (c.shadow != nullptr) {
+            std::snprintf(expected, sizeof expected, ",%s,%.17g,%.17g,%s\n", c.state, v.shadowWest, v.shadowNorth, c.shadow);
+        } else {
+            std::snprintf(expected, sizeof expected, ",%s,,,\n", c.state);
+        }
         EXPECT_NE(csv.find(expected), std::string::npos) << c.what << ": " << csv << " against " << expected;
 
         style.format = Format::Json;
-        std::snprintf(expected, sizeof expected, "\"state\":\"%s\",\"shadow_west\":%.17g,\"shadow_north\":%.17g,\"shadow\":\"%s\"}",
-                      c.state, v.shadowWest, v.shadowNorth, c.shadow);
+        if (c.shadow != nullptr) {
+            std::snprintf(expected, sizeof expected,
+                          "\"state\":\"%s\",\"shadow_west\":%.17g,\"shadow_north\":%.17g,\"shadow\":\"%s\"}", c.state,
+                          v.shadowWest, v.shadowNorth, c.shadow);
+        } else {
+            std::snprintf(expected, sizeof expected, "\"state\":\"%s\",\"shadow_west\":null,\"shadow_north\":null,\"shadow\":null}",
+                          c.state);
+        }
         EXPECT_NE(Rows(circles, style, c.instant).find(expected), std::string::npos) << c.what;
 
         const std::string table = Rows(circles, StyleFor(Format::Table, 6), c.instant);
-        EXPECT_NE(table.find(std::string(c.shadow) + "\n"), std::string::npos) << c.what << ": " << table;
+        EXPECT_NE(table.find(std::string(c.shadow != nullptr ? c.shadow : c.state) + "\n"), std::string::npos)
+            << c.what << ": " << table;
     }
     EXPECT_EQ(Header(circles, StyleFor(Format::Csv, 6)),
               "date,time,jd,moon,west,north,angle_deg,radius,state,shadow_west,shadow_north,shadow\n");
@@ -162,12 +179,14 @@ TEST(RowWriter, TheShadowsTitlesStandOverTheirColumnsAtAnyDigits) {
     }
 }
 
-// The longest text a double gives at 17 digits, in every field; the longest state.
+// The longest text a double gives at 17 digits, in every field; the longest state. An angle
+// of 10^6 degrees or more is no angle, and written as any number (a tiny one comes out as 0).
 MoonSky Widest() {
     MoonSky sky;
     sky.julianDay = -2.2250738585072014e-308;
     for (MoonView& v : sky.moon) {
-        v.west = v.north = v.angle = v.radius = v.shadowWest = v.shadowNorth = -2.2250738585072014e-308;
+        v.west = v.north = v.radius = v.shadowWest = v.shadowNorth = -2.2250738585072014e-308;
+        v.angle = -2.2250738585072014e+298;
         v.on[static_cast<int>(Phenomenon::Occultation)] = true;
         v.on[static_cast<int>(Phenomenon::Shadow)] = false;
     }
@@ -297,3 +316,100 @@ TEST(RowWriter, TheVectorsTitlesStandOverTheirColumnsAtAnyDigits) {
 }
 
 }  // namespace
+
+namespace numbers {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+bool HasNoNumber(const std::string& text) {
+    std::string lower;
+    for (char c : text) lower += static_cast<char>(c | 0x20);
+    return lower.find("nan") == std::string::npos && lower.find("inf") == std::string::npos;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// What a theory beyond its series would give: NaN and infinities in every number.
+MoonSky NoNumbers() {
+    MoonSky sky;
+    sky.julianDay = NaN;
+    const double values[3] = {NaN, Inf, -Inf};
+    for (int i = 0; i < 5; ++i) {
+        MoonView& v = sky.moon[i];
+        v.west = values[i % 3];
+        v.north = values[(i + 1) % 3];
+        v.angle = values[(i + 2) % 3];
+        v.radius = v.shadowWest = v.shadowNorth = values[i % 3];
+        v.on[static_cast<int>(Phenomenon::Shadow)] = i == 2;
+    }
+    return sky;
+}
+
+// No format ever prints a NaN or an infinity: CSV leaves the field empty (the columns stay
+// in place), JSON writes null, the table blanks; on the positions' rows (the moons, the shadows,
+// the altitudes, the Julian day), the vectors' and the rows of columns (an event).
+TEST(RowWriter, WhatIsNoNumberIsNeverWritten) {
+    const ObserverSite site = SiteOf(ObserverPlace{52.52, 13.4, 34});
+    const SkyAltitudes noSky{NaN, -Inf};
+    MoonVectors vectors;
+    vectors.julianDay = NaN;
+    for (auto& moon : vectors.km) moon[0] = NaN, moon[1] = Inf, moon[2] = -Inf;
+    const MoonEvent event{At("2027-01-02T04:00Z"), 1, EventKind::TransitStart, NaN, Inf, NaN};
+    for (Format format : {Format::Table, Format::Csv, Format::Json}) {
+        for (bool place : {false, true}) {
+            OutputStyle style = StyleFor(format, 6);
+            if (format == Format::Table) style.decimals = 3;
+            if (place) style.site = &site;
+            Row header;
+            WritePositionsHeader(CirclesTheory(), style, header);
+            std::string rows(MaxInstantBytes, '\0');
+            rows.resize(static_cast<std::size_t>(
+                WriteSkyRows(CirclesTheory(), style, At("2027-01-02T04:00Z"), NoNumbers(), rows.data(), &noSky) -
+                rows.data()));
+            Row eventRow, eventHeader;
+            WriteEventRow(style, event, eventRow, &noSky);
+            WriteEventsHeader(style, eventHeader);
+            style.vectors = true;
+            Row vectorHeader;
+            WritePositionsHeader(CirclesTheory(), style, vectorHeader);
+            std::string vectorRows(MaxInstantBytes, '\0');
+            vectorRows.resize(static_cast<std::size_t>(
+                WriteVectorRows(style, At("2027-01-02T04:00Z"), vectors, vectorRows.data()) - vectorRows.data()));
+            const std::string what = std::to_string(static_cast<int>(format)) + (place ? " with a place" : "");
+            const std::string all = rows + std::string(eventRow.View()) + vectorRows;
+            EXPECT_TRUE(HasNoNumber(all)) << what << ":\n" << all;
+            const std::pair<std::string, std::string> kinds[3] = {
+                {std::string(header.View()), rows}, {std::string(eventHeader.View()), std::string(eventRow.View())},
+                {std::string(vectorHeader.View()), vectorRows}};
+            for (const auto& [head, body] : kinds) {
+                for (const std::string& line : LinesOf(body)) {
+                    if (format == Format::Csv) {
+                        EXPECT_EQ(Count(line, ","), Count(head, ",")) << what << ": " << line;
+                    } else if (format == Format::Table) {
+                        // The words after the blanks stand under their titles.
+                        const std::string titles = LinesOf(head).back();
+                        for (const char* word : {"clear", "transit-start"}) {
+                            if (line.find(word) == std::string::npos) continue;
+                            EXPECT_EQ(line.find(word), titles.find(word[0] == 'c' ? "State" : "Event")) << line;
+                        }
+                    }
+                }
+            }
+            if (format == Format::Json) {
+                // Each moon's west, north, angle, radius and shadow's offsets, the day, the
+                // altitudes (once an instant); the event's day, offsets and altitudes; the
+                // vectors' day and axes.
+                EXPECT_EQ(Count(rows, "null"), 4 * 6 + 1 + (place ? 2u : 0u)) << rows;
+                EXPECT_EQ(Count(std::string(eventRow.View()), "null"), 3 + (place ? 2u : 0u)) << eventRow.View();
+                EXPECT_EQ(Count(vectorRows, "null"), 4 * 3 + 1u) << vectorRows;
+            }
+        }
+    }
+}
+
+}  // namespace numbers

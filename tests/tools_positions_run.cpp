@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant.h"
 #include "ephemeris/instant_reader.h"
+#include "ephemeris/local_time.h"
 #include "ephemeris/precise/observer_sky.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "tests/support/circles_theory.h"
@@ -378,6 +380,7 @@ TEST(PositionsRun, VisibleKeepsTheEventsSeenFromThePlace) {
         {"the default limits", {}, 10, 6},
         {"Jupiter higher, the sky darker", {"--jupiter-above", "25.5", "--sun-below", "12"}, 25.5, 12},
         {"the horizon itself", {"--jupiter-above", "0", "--sun-below", "0"}, 0, 0},
+        {"signed as --place takes them", {"--jupiter-above", "+25.5", "--sun-below", "+12"}, 25.5, 12},
     };
     for (const MoonTheory* theory : {&ModelTheory(), &PreciseUt()}) {
         const std::vector<std::string> range = {"--events", "--csv", "--digits", "17", "--place", "-33.9,18.4",
@@ -411,18 +414,42 @@ TEST(PositionsRun, VisibleKeepsTheEventsSeenFromThePlace) {
     }
 }
 
+// "02/01/2027 15:44:55 UT", or at an offset "02/01/2027 16:44:55+01:00".
+std::string When(int64_t seconds, int32_t offset = 0, const char* zone = " UT") {
+    const CivilTime c = CivilFromSeconds(seconds + offset);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02u/%02u/%04lld %02d:%02d:%02d%s", c.day, c.month, static_cast<long long>(c.year),
+                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60, zone);
+    return text;
+}
+
+// The night-start or night-end row of a CSV event list: at the second given, with no moon
+// and no offsets, the Sun at the night's limit then.
+void ExpectNightRow(const std::string& line, const char* event, int64_t seconds, double limit, const std::string& what) {
+    const auto f = CsvFields(line);
+    ASSERT_EQ(f.size(), 9u) << what << ": " << line;
+    EXPECT_EQ(CsvSeconds(f), seconds) << what << ": " << line;
+    EXPECT_EQ(f[3] + "|" + f[4] + "|" + f[5] + "|" + f[6], std::string("|") + event + "||") << what << ": " << line;
+    EXPECT_NEAR(std::strtod(f[8].c_str(), nullptr), limit, 0.01) << what << ": " << line;
+}
+
 // --night is the night's range: the events of the night of a date, or of the night under way
-// at the clock's instant, and with --step the positions through it, from its first second.
+// at the clock's instant, between a night-start and a night-end row, and with --step the
+// positions through it, from its first second.
 TEST(PositionsRun, TheNightIsTheRange) {
     const ObserverPlace place{52.52, 13.40, 34};
     const ObserverSite site = SiteOf(place);
     const NightSpan night = NightOfDate(DaysFromCivil(2027, 1, 2), site);
     ASSERT_EQ(night.kind, NightKind::Night);
+    const NightSpan dark = NightOfDate(DaysFromCivil(2027, 1, 2), site, -18);
     const NightSpan underWay = NextNight(0, site);  // the clock of these runs: 1970-01-01 00:00 UT
     ASSERT_LT(underWay.start, 0);
     struct Case {
         const char* what;
         std::vector<std::string> night, range;
+        NightSpan span;
+        double limit;
+        bool events;
     };
     auto iso = [](int64_t seconds) {
         const CivilTime c = CivilFromSeconds(seconds);
@@ -432,13 +459,14 @@ TEST(PositionsRun, TheNightIsTheRange) {
         return std::string(text);
     };
     const Case cases[] = {
-        {"the night of a date", {"--night", "02/01/2027"}, {"--events", "--from", iso(night.start), "--to", iso(night.end - 1)}},
-        {"the night under way", {"--night"}, {"--events", "--from", iso(underWay.start), "--to", iso(underWay.end - 1)}},
+        {"the night of a date", {"--night", "02/01/2027"}, {"--events", "--from", iso(night.start), "--to", iso(night.end - 1)},
+         night, -6, true},
+        {"the night under way", {"--night"}, {"--events", "--from", iso(underWay.start), "--to", iso(underWay.end - 1)},
+         underWay, -6, true},
         {"a darker night, as --visible reckons it", {"--night", "2027-01-02", "--sun-below", "18"},
-         {"--events", "--from", iso(NightOfDate(DaysFromCivil(2027, 1, 2), site, -18).start), "--to",
-          iso(NightOfDate(DaysFromCivil(2027, 1, 2), site, -18).end - 1)}},
+         {"--events", "--from", iso(dark.start), "--to", iso(dark.end - 1)}, dark, -18, true},
         {"positions through the night", {"--night", "2027-01-02", "--step", "00:30"},
-         {"--from", iso(night.start), "--to", iso(night.end - 1), "--step", "00:30"}},
+         {"--from", iso(night.start), "--to", iso(night.end - 1), "--step", "00:30"}, night, -6, false},
     };
     for (const MoonTheory* theory : {&ModelTheory(), &PreciseUt()}) {
         for (const Case& c : cases) {
@@ -448,14 +476,190 @@ TEST(PositionsRun, TheNightIsTheRange) {
             const Result byNight = RunOn(*theory, asked);
             const Result byRange = RunOn(*theory, plain);
             ASSERT_EQ(byNight.status, 0) << c.what << ": " << byNight.err;
-            EXPECT_GE(SplitLines(byNight.out).size(), 3u) << c.what;
-            EXPECT_EQ(byNight.out, byRange.out) << theory->name << ": " << c.what;
+            const std::string what = std::string(theory->name) + ": " + c.what;
+            if (!c.events) {
+                EXPECT_EQ(byNight.out, byRange.out) << what;
+                continue;
+            }
+            // The range's events, the night's own rows around them.
+            auto lines = SplitLines(byNight.out);
+            const auto range = SplitLines(byRange.out);
+            ASSERT_GE(lines.size(), 4u) << what;
+            ExpectNightRow(lines[1], "night-start", c.span.start, c.limit, what);
+            ExpectNightRow(lines.back(), "night-end", c.span.end, c.limit, what);
+            lines.erase(lines.begin() + 1);
+            lines.pop_back();
+            EXPECT_EQ(lines, range) << what;
+            EXPECT_GE(range.size(), 3u) << what;
         }
     }
     const auto positions = SplitLines(RunOn(ModelTheory(), {"--csv", "--place", berlin, "--night", "2027-01-02", "--step", "00:30"}).out);
     EXPECT_EQ(CsvSeconds(CsvFields(positions[1])), night.start);
     EXPECT_LE(CsvSeconds(CsvFields(positions.back())), night.end - 1);
     EXPECT_GT(CsvSeconds(CsvFields(positions.back())), night.end - 1 - 1800);
+    // The table says what the night is before its positions, by the output's clock.
+    const Result table = RunOn(ModelTheory(), {"--place", berlin, "--night", "2027-01-02", "--step", "03:00"});
+    const auto tableLines = SplitLines(table.out);
+    ASSERT_GE(tableLines.size(), 3u);
+    EXPECT_EQ(tableLines[1], "Night of 02/01/2027 at 52.52N 13.4E, the Sun 6 degrees or more below the horizon: from " +
+                                 When(night.start) + " to " + When(night.end));
+}
+
+// A night the theory does not hold all through is refused, as a range would be: before the
+// precise theory's first second, after its last, across either, also as one night of several;
+// and a date without a night beyond its years too. The model holds them all.
+TEST(PositionsRun, ANightOutsideTheTheoryIsRefused) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* said;  // empty: the model computes it
+    };
+    const Case cases[] = {
+        {"positions millennia after it, which would be no numbers", {"--place", "52,13", "--night", "9000-01-01", "--step",
+         "01:00", "--json"}, "the night of 01/01/9000, 9000-01-01T16:04:15Z to 9000-01-02T06:38:32Z, lies outside the "
+         "instants the precise theory holds, 1130-04-04T12:15:04Z to 2762-09-27T14:34:31Z '9000-01-01'"},
+        {"events a millennium before it", {"--place", "52,13", "--night", "0001-01-01"}, "lies outside"},
+        {"the night after its last second", {"--place", "52,13", "--night", "2762-09-27"}, "lies outside"},
+        {"a calendar of the night before its first", {"--ics", "--place", "52,13", "--night", "1129-04-03"}, "lies outside"},
+        {"a night across its first second", {"--place", "0,-170", "--night", "1130-04-03"},
+         "the night of 03/04/1130, 1130-04-04T05:47:21Z to 1130-04-04T16:58:59Z, reaches outside"},
+        {"a night across its last second", {"--place", "0,-170", "--night", "2762-09-26"}, "reaches outside"},
+        {"the fourth of five nights", {"--place", "52,13", "--night", "2762-09-24", "--nights", "5"},
+         "the night of 27/09/2762"},
+        {"a date without a night, beyond it", {"--place", "78.2,15.6", "--night", "9000-01-01"}, "the day of 01/01/9000"},
+        {"the coming night, when the clock is beyond it", {"--place", "52,13", "--night"}, "lies outside"},
+    };
+    const int64_t beyond = ReadInstant("2800-01-01", 0).seconds;
+    for (const Case& c : cases) {
+        const Result r = RunInProcess(c.args, 1, nullptr, nullptr, "", beyond);
+        EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(LineCount(r.err), 1u) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("korvel-positions: --night: the ", 0), 0u) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+        std::vector<std::string> model = c.args;
+        model.insert(model.begin(), "--model");
+        const Result m = RunInProcess(model, 1, nullptr, nullptr, "", beyond);
+        EXPECT_NE(m.status, 2) << c.what << " on the model: " << m.err;
+        EXPECT_EQ(m.out.find("nan"), std::string::npos) << c.what;
+    }
+    // Its first and last nights at the place are taken.
+    for (const char* date : {"1130-04-04", "2762-09-26"}) {
+        const Result r = RunInProcess({"--csv", "--place", "52,13", "--night", date}, 1, nullptr, nullptr);
+        EXPECT_EQ(r.status, 0) << date << ": " << r.err;
+    }
+}
+
+// --nights N: each night's rows in turn, the same as each night asked for alone, on any
+// number of threads; a calendar of the nights holds each phenomenon of theirs once.
+TEST(PositionsRun, EachNightInTurn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::size_t header;  // lines before the first night's rows
+    };
+    const Case cases[] = {
+        {"events as CSV", {"--csv"}, 1},
+        {"visible events as JSON", {"--json", "--visible"}, 0},
+        {"the table's positions", {"--step", "02:00", "--moon", "io"}, 2},
+        {"positions as CSV", {"--csv", "--step", "01:30"}, 1},
+    };
+    const char* const dates[] = {"2027-01-30", "2027-01-31", "2027-02-01", "2027-02-02", "2027-02-03"};
+    for (const Case& c : cases) {
+        std::string alone;
+        for (const char* date : dates) {
+            std::vector<std::string> args = {"--place", berlin, "--night", date};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const Result r = RunInProcess(args, 1, nullptr, nullptr);
+            ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
+            const auto lines = SplitLines(r.out);
+            if (alone.empty()) {
+                for (std::size_t k = 0; k < c.header; ++k) alone += lines[k] + "\n";
+            }
+            for (std::size_t k = c.header; k < lines.size(); ++k) alone += lines[k] + "\n";
+        }
+        std::vector<std::string> args = {"--place", berlin, "--night", dates[0], "--nights", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        for (int cores : {1, 4}) {
+            const Result all = RunInProcess(args, cores, nullptr, nullptr);
+            ASSERT_EQ(all.status, 0) << c.what << ": " << all.err;
+            EXPECT_EQ(all.out, alone) << c.what << " on " << cores << " threads";
+        }
+        EXPECT_GT(SplitLines(alone).size(), 15u) << c.what;
+    }
+    // The calendar: the phenomena of the five nights, each once, with both ends.
+    std::map<std::string, int> uids;
+    for (const char* date : dates) {
+        const Result r = RunInProcess({"--ics", "--place", berlin, "--night", date}, 1, nullptr, nullptr);
+        for (std::size_t at = r.out.find("\nUID:"); at != std::string::npos; at = r.out.find("\nUID:", at + 1)) {
+            ++uids[r.out.substr(at + 5, r.out.find('\r', at) - at - 5)];
+        }
+    }
+    const Result calendar = RunInProcess({"--ics", "--place", berlin, "--night", dates[0], "--nights", "5"}, 3, nullptr, nullptr);
+    ASSERT_EQ(calendar.status, 0) << calendar.err;
+    std::map<std::string, int> once;
+    for (std::size_t at = calendar.out.find("\nUID:"); at != std::string::npos; at = calendar.out.find("\nUID:", at + 1)) {
+        ++once[calendar.out.substr(at + 5, calendar.out.find('\r', at) - at - 5)];
+    }
+    for (auto& [uid, count] : uids) count = 1;
+    EXPECT_EQ(once, uids);
+    EXPECT_GT(once.size(), 10u);
+}
+
+// A night with nothing to see says what the night is (its night-start and night-end rows, or
+// the table's line) and, in one line on standard error, that nothing in it can be seen, and
+// why; a date without a night among several is said so in its turn, and the others listed.
+TEST(PositionsRun, ANightWithNothingToSeeSaysSo) {
+    const ObserverPlace sydney{-33.87, 151.21, 0}, berlinPlace{52.52, 13.40, 34}, tromso{69.65, 18.96, 0};
+    const char* const noEvent = "no event of the moons comes while Jupiter stands 10 degrees or more above the horizon";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* tz;  // for --local
+        std::size_t rows;  // of standard output, the header included
+        ObserverPlace place;
+        const char* placeWords;
+        std::vector<int64_t> dates;  // the nights with nothing to see (days from 1970-01-01)
+        int32_t offset;  // of the local clocks then
+        const char* why;
+        const char* after;  // the line after them, for a date without a night
+    };
+    const int64_t summer = DaysFromCivil(2027, 1, 4);
+    const Case cases[] = {
+        {"the visible events of a summer night in Sydney", {"--csv", "--visible", "--place", "33.87S,151.21E", "--night",
+         "2027-01-04"}, nullptr, 3, sydney, "33.87S 151.2E", {summer}, 0, noEvent, ""},
+        {"all its events, none of them seen", {"--csv", "--place", "33.87S,151.21E", "--night", "2027-01-04"}, nullptr, 4,
+         sydney, "33.87S 151.2E", {summer}, 0, noEvent, ""},
+        {"by the local clocks", {"--csv", "--visible", "--local", "--place", "33.87S,151.21E", "--night", "2027-01-04"},
+         "Australia/Sydney", 3, sydney, "33.87S 151.2E", {summer}, 11 * 3600, noEvent, ""},
+        {"the positions of a night near Jupiter's conjunction", {"--csv", "--place", berlin, "--night", "2026-07-20",
+         "--step", "01:00", "--moon", "io"}, nullptr, 8, berlinPlace, "52.52N 13.4E", {DaysFromCivil(2026, 7, 20)}, 0,
+         "Jupiter stands lower than 10 degrees above the horizon at every row", ""},
+        {"short nights without events, among nights", {"--csv", "--moon", "io", "--place", "69.65,18.96", "--night",
+         "2027-04-25", "--nights", "5"}, nullptr, 10, tromso, "69.65N 18.96E",
+         {DaysFromCivil(2027, 4, 25), DaysFromCivil(2027, 4, 26), DaysFromCivil(2027, 4, 27)}, 0,
+         "the moons have no event in it", "korvel-positions: no night at 69.65N on 29/04/2027: the Sun stays above -6 degrees\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.tz != nullptr) setenv("TZ", c.tz, 1);
+        ReadSystemTimeZone();
+        const Result r = RunInProcess(c.args, 1, nullptr, nullptr, "", 0);
+        unsetenv("TZ");
+        ReadSystemTimeZone();
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(SplitLines(r.out).size(), c.rows) << c.what << ":\n" << r.out;
+        std::string expected;
+        const ObserverSite site = SiteOf(c.place);
+        for (int64_t days : c.dates) {
+            const NightSpan night = NightOfDate(days, site);
+            char zone[16] = " UT";
+            if (c.tz != nullptr) std::snprintf(zone, sizeof zone, "+%02d:00", c.offset / 3600);
+            expected += "korvel-positions: nothing to see in the night of " + When(days * SecondsPerDay).substr(0, 10) +
+                        " at " + c.placeWords + ", " + When(night.start, c.offset, zone) + " to " +
+                        When(night.end, c.offset, zone) + ": " + c.why + "\n";
+        }
+        EXPECT_EQ(r.err, expected + c.after) << c.what;
+    }
 }
 
 // A calendar is the same on any number of threads, its time stamp the run's clock.

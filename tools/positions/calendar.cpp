@@ -9,6 +9,7 @@
 #include "ephemeris/moon_model.h"
 #include "tools/cli/command_line.h"
 #include "tools/positions/decimal_text.h"
+#include "tools/positions/nights.h"
 #include "ephemeris/events/event_search.h"
 #include "ephemeris/events/red_spot.h"
 
@@ -95,9 +96,10 @@ std::vector<Happening> Pair(const Options& options, int64_t from, int64_t to) {
     return all;
 }
 
-// Whether the event list with these options has the change, but for --visible: seen, in range.
+// Whether the event list with these options has the change, but for --visible: seen, in range
+// (with --night, in one of the nights).
 bool InList(const Options& options, bool has, const MoonEvent& e) {
-    return has && e.seen && e.seconds >= options.from && e.seconds <= options.to;
+    return has && e.seen && e.seconds >= options.from && e.seconds <= options.to && WithinNights(options, e.seconds);
 }
 
 bool Within(int64_t seconds, int64_t from, int64_t to) { return seconds >= from && seconds <= to; }
@@ -178,12 +180,40 @@ std::string TheoryWords(const Options& options) {
            "and east on the sky, north and south along its pole.";
 }
 
-std::string PlaceWords(const Options& options) {
-    const ObserverPlace& p = options.place;
-    char text[96];
-    std::snprintf(text, sizeof text, "%.4g%c %.4g%c", std::fabs(p.latitude), p.latitude < 0 ? 'S' : 'N',
-                  std::fabs(p.longitude), p.longitude < 0 ? 'W' : 'E');
-    return text;
+// A number that is none (NaN, an infinity) is never written: the words it would stand in are
+// left out.
+bool Known(const MoonEvent& e) { return std::isfinite(e.west) && std::isfinite(e.north); }
+bool Known(const SkyAltitudes& sky) { return std::isfinite(sky.jupiter) && std::isfinite(sky.sun); }
+
+// "a; b", or whichever is not empty; "" for neither.
+std::string Joined(const std::string& a, const std::string& b) {
+    return a.empty() ? b : b.empty() ? a : a + "; " + b;
+}
+
+// Where the phenomenon starts and ends (or where the elongation stands), then a line end.
+std::string Places(const OutputStyle& style, const Happening& h) {
+    if (h.kind >= PhenomenonCount) return Known(h.start) ? "Where it stands: " + Offsets(style, h.start.west, h.start.north) + ".\n" : "";
+    const bool shadow = h.kind == static_cast<int>(Phenomenon::Shadow);
+    const std::string start = h.hasStart && Known(h.start) ? (shadow ? "Where the shadow enters the disk: " : "Where it starts: ") +
+                                                                 Offsets(style, h.start.west, h.start.north)
+                                                           : std::string();
+    const char* whereEnd = shadow ? (!start.empty() ? "where it leaves: " : "Where the shadow leaves the disk: ")
+                                  : (!start.empty() ? "where it ends: " : "Where it ends: ");
+    const std::string end = h.hasEnd && Known(h.end) ? whereEnd + Offsets(style, h.end.west, h.end.north) : std::string();
+    const std::string both = Joined(start, end);
+    return both.empty() ? both : both + ".\n";
+}
+
+// How high Jupiter and the Sun stand at the place at the ends, then a line end.
+std::string Skies(const Options& options, const Happening& h) {
+    std::string skies;
+    if (h.kind >= PhenomenonCount) {
+        skies = Known(h.startSky) ? Sky(h.startSky) : "";
+    } else {
+        skies = Joined(h.hasStart && Known(h.startSky) ? "at the start " + Sky(h.startSky) : "",
+                       h.hasEnd && Known(h.endSky) ? "at the end " + Sky(h.endSky) : "");
+    }
+    return skies.empty() ? skies : "From " + PlaceWords(options.place) + ": " + skies + ".\n";
 }
 
 std::string SpotDescription(const Options& options, const Happening& h, int64_t turn) {
@@ -191,42 +221,22 @@ std::string SpotDescription(const Options& options, const Happening& h, int64_t 
     const std::string at(longitude, WriteFixed(longitude, RedSpotLongitudeAt(options.spot, h.start.seconds), 1));
     std::string text = Summary(h) + " (grs-transit, turn " + std::to_string(turn) + "): the spot at System II longitude " +
                        at + " degrees.\n";
-    if (options.hasPlace) text += "From " + PlaceWords(options) + ": " + Sky(h.startSky) + ".\n";
+    if (options.hasPlace && Known(h.startSky)) text += "From " + PlaceWords(options.place) + ": " + Sky(h.startSky) + ".\n";
     const std::string words = TheoryWords(options);
     return text + words.substr(0, words.find(';')) + ".";
 }
 
 std::string Description(const Options& options, const Happening& h, int64_t revolution) {
     if (h.kind == SpotTransit) return SpotDescription(options, h, revolution);
-    const OutputStyle& style = options.style;
     std::string text = Summary(h) + " (" + kindWords[h.kind] + ", revolution " + std::to_string(revolution) + ").\n";
-    const bool shadow = h.kind == static_cast<int>(Phenomenon::Shadow);
-    if (h.kind >= PhenomenonCount) {
-        text += "Where it stands: " + Offsets(style, h.start.west, h.start.north) + ".\n";
-    } else {
-        const char* where = shadow ? "Where the shadow enters the disk: " : "Where it starts: ";
-        if (h.hasStart) text += where + Offsets(style, h.start.west, h.start.north);
-        if (h.hasStart && h.hasEnd) text += "; ";
-        const char* whereEnd = shadow ? (h.hasStart ? "where it leaves: " : "Where the shadow leaves the disk: ")
-                                      : (h.hasStart ? "where it ends: " : "Where it ends: ");
-        if (h.hasEnd) text += whereEnd + Offsets(style, h.end.west, h.end.north);
-        text += ".\n";
+    text += Places(options.style, h);
+    if (h.kind < PhenomenonCount) {
         if (!h.hasStart) text += "Its start lies before the first instant the theory covers.\n";
         if (!h.hasEnd) text += "Its end lies after the last instant the theory covers.\n";
         if (h.hasStart && !h.start.seen) text += Unseen(h, true) + "\n";
         if (h.hasEnd && !h.end.seen) text += Unseen(h, false) + "\n";
     }
-    if (options.hasPlace) {
-        text += "From " + PlaceWords(options) + ": ";
-        if (h.kind >= PhenomenonCount) {
-            text += Sky(h.startSky) + ".\n";
-        } else {
-            if (h.hasStart) text += "at the start " + Sky(h.startSky);
-            if (h.hasStart && h.hasEnd) text += "; ";
-            if (h.hasEnd) text += "at the end " + Sky(h.endSky);
-            text += ".\n";
-        }
-    }
+    if (options.hasPlace) text += Skies(options, h);
     return text + TheoryWords(options);
 }
 

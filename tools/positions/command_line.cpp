@@ -1,6 +1,5 @@
 #include "tools/positions/command_line.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -21,7 +20,8 @@ const char usage[] =
     "  or:  korvel-positions [OPTION]... -\n"
     "  or:  korvel-positions --jupiter [OPTION]... [INSTANT | -]\n"
     "  or:  korvel-positions --events [OPTION]... [--from INSTANT] [--to INSTANT]\n"
-    "  or:  korvel-positions [--events|--ics] --place LAT,LON [--visible] --night [DATE]\n";
+    "  or:  korvel-positions [--events|--ics] --place LAT,LON [--visible] --night [DATE]\n"
+    "                        [--nights N]\n";
 
 const char description[] =
     "Prints where Io, Europa, Ganymede and Callisto stand beside Jupiter: the offset west (+)\n"
@@ -41,6 +41,10 @@ const char description[] =
     "With --model they come from the program's model instead, the one korvel draws: the same\n"
     "numbers as its screens, for the years 0000 to 9999, with times a few minutes off and no\n"
     "shadows.\n"
+    "Every date, back to the theory's 1130 and the model's 0000, is of the Gregorian calendar,\n"
+    "also before it came in on 15 October 1582 (the proleptic Gregorian calendar): a date of\n"
+    "the Julian calendar, as histories give dates of old, is converted first (4 October 1582\n"
+    "in the Julian calendar is 14 October here).\n"
     "\n"
     "All instants are Universal Time (UT) unless --utc-offset or --local says otherwise:\n"
     "without one the computer's clock is read in UTC, and typed instants are taken as UT.\n"
@@ -61,7 +65,11 @@ const char footer[] =
     "the output cannot be written (a full disk), the status is 1. A reader that stops early\n"
     "(head) ends the run quietly with status 0. With --night, a place and date that have no\n"
     "ordinary night (a polar day, or a polar night with no sunrise within a day) get one line\n"
-    "saying so on standard error, nothing on standard output, and status 3.\n"
+    "saying so on standard error, nothing on standard output, and status 3; of --nights,\n"
+    "each such date gets its line in turn, and the status is 3 only when none has a night. A\n"
+    "night with nothing to see (no event while Jupiter stands high enough) is listed all the\n"
+    "same, with one line saying so on standard error. A night that reaches outside the\n"
+    "instants the theory holds is refused, with status 2.\n"
     "\n"
     "With --local, a typed time that the change to daylight saving time skips (02:30 on the\n"
     "morning the clocks go from 02:00 to 03:00) is refused, and so is one that the change back\n"
@@ -96,6 +104,9 @@ const char footer[] =
     "    korvel-positions --events --visible --place 52.52N,13.40E --night --local\n"
     "  The same into a calendar file, for khal import or any calendar program:\n"
     "    korvel-positions --ics --visible --place 52.52N,13.40E --night >tonight.ics\n"
+    "  A week of nights in Sydney, by Sydney's clocks:\n"
+    "    TZ=Australia/Sydney korvel-positions --events --visible \\\n"
+    "        --place 33.87S,151.21E --night --nights 7 --local\n"
     "  Tonight's events, 18:00 to 06:00 by the clocks of Central Europe (UT+01:00):\n"
     "    korvel-positions --events --utc-offset +01:00 \\\n"
     "        --from \"$(date +%F) 18:00\" --to \"$(date -d tomorrow +%F) 06:00\"\n"
@@ -130,6 +141,7 @@ struct Collected {
     // The observer: kept as typed, read once the command line's shape is known.
     std::string place, jupiterAbove, sunBelow;
     std::vector<std::string> night;  // one value, empty for the coming night
+    int nights = 1;
     bool local = false, visible = false;
     bool jupiter = false;
     std::string grs;  // as typed, read once the clock of its date is known
@@ -210,11 +222,18 @@ void AddObserverOptions(CLI::App& app, Collected& c) {
     app.add_option("--night", c.night,
                    "with --place, the range is the coming night there\n(the one under way, else the next), or the night\n"
                    "that falls on the evening of DATE: from the moment\nthe Sun sinks 6 degrees below the horizon to the\n"
-                   "moment it comes back. Its events, or with --step\nthe positions through it; not with --from or --to")
+                   "moment it comes back. Its events, between a\nnight-start and a night-end row, or with --step\n"
+                   "the positions through it; not with --from or --to.\nA night the theory does not hold all through is\n"
+                   "refused")
         ->option_text("[DATE]")->expected(0, 1)->allow_extra_args(false);
+    app.add_option("--nights", c.nights,
+                   "with --night, N nights from that one on, 1 to 366:\neach night's events in turn (with --step its\n"
+                   "positions; with --ics one calendar of them all)")
+        ->option_text("N")->check(WholeNumberIn(1, MostNights));
     app.add_flag("--local", c.local,
-                 "times in the system's time zone (TZ, else the\nsystem's setting), daylight saving time included,\n"
-                 "each with its offset; typed instants without a\nzone are local time too; not with --utc-offset");
+                 "times in the system's time zone (TZ, else the\nsystem's setting), never --place's: TZ=Asia/Tokyo\n"
+                 "gives Tokyo's clocks; daylight saving time\nincluded, each with its offset; typed instants\n"
+                 "without a zone are local time too; not with\n--utc-offset");
     app.add_flag("--ics", c.ics,
                  "the event list as an iCalendar file (RFC 5545) on\nstandard output: one event per phenomenon, times\n"
                  "in UTC, the offsets, the theory and the altitudes\nin its description (see below)");
@@ -301,18 +320,20 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
     app.add_option("time", c.loneTime)->group("");
 }
 
+// "1130-04-04T12:15:04Z", or in TT "1130-04-04T12:31:13 TT".
+std::string IsoText(int64_t seconds, bool tt) {
+    const CivilTime c = CivilFromSeconds(seconds);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d%s", static_cast<long long>(c.year), c.month, c.day,
+                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60, tt ? " TT" : "Z");
+    return text;
+}
+
 // "outside the instants the precise theory holds, 1130-04-04T12:15:04Z to 2762-09-27T14:34:31Z".
 std::string OutsideTheTheory(const Options& options) {
-    const bool tt = options.style.tt;
-    auto iso = [tt](int64_t seconds) {
-        const CivilTime c = CivilFromSeconds(seconds);
-        char text[40];
-        std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d%s", static_cast<long long>(c.year), c.month,
-                      c.day, c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60, tt ? " TT" : "Z");
-        return std::string(text);
-    };
     return std::string("outside the instants the ") + options.theory->name + " theory holds, " +
-           iso(options.theory->firstSecond) + " to " + iso(options.theory->lastSecond);
+           IsoText(options.theory->firstSecond, options.style.tt) + " to " +
+           IsoText(options.theory->lastSecond, options.style.tt);
 }
 
 // A typed instant: given or not, and its text.
@@ -420,8 +441,66 @@ const char* ReadNightDate(const std::string& text, int64_t nowSeconds, int64_t& 
     return nullptr;
 }
 
-// --night: the events of the night, or with --step the positions through it. A place and date
-// without an ordinary night (no nightfall, or a night of more than a day) have no range.
+// The date of a night's evening at the place: the night of a date begins between noon and
+// the next noon of local mean solar time (see NightOfDate).
+int64_t EveningOf(int64_t seconds, const ObserverPlace& place) {
+    const int64_t solar = seconds + std::llround(place.longitude * 240) - SecondsPerDay / 2;
+    return (solar >= 0 ? solar : solar - SecondsPerDay + 1) / SecondsPerDay;
+}
+
+// Empty, or why a night (or, at a date without one, the day looked at) cannot be computed:
+// it lies or reaches outside the instants the theory holds.
+std::string NightOutside(const Options& options, const NightSpan& span, const Night& night) {
+    int64_t first = span.start, last = span.end - 1;
+    if (!night.ordinary) {
+        // The 24 hours from the date's noon by local mean solar time, which NightOfDate looks at.
+        first = night.days * SecondsPerDay + SecondsPerDay / 2 - std::llround(options.place.longitude * 240);
+        last = first + SecondsPerDay - 1;
+    }
+    if (WithinTheory(options, first) && WithinTheory(options, last)) return "";
+    const CivilTime date = CivilFromSeconds(night.days * SecondsPerDay);
+    char evening[64];
+    std::snprintf(evening, sizeof evening, "%02u/%02u/%04lld", date.day, date.month, static_cast<long long>(date.year));
+    const bool reaches = WithinTheory(options, first) || WithinTheory(options, last);
+    return std::string("--night: the ") + (night.ordinary ? "night" : "day") + " of " + evening + ", " + IsoText(first, false) +
+           " to " + IsoText(last, false) + (reaches ? ", reaches " : ", lies ") + OutsideTheTheory(options);
+}
+
+// The nights asked for, from the first (the night of the date, or the coming one) on.
+int CollectNights(const ToolContext& context, const Collected& c, const std::string& date, Options& options) {
+    const double limit = -options.limits.sunDown;
+    NightSpan span;
+    int64_t days = 0;
+    if (date.empty()) {
+        span = NextNight(context.nowSeconds, options.site, limit);
+        days = EveningOf(span.fault == nullptr && span.kind == NightKind::Night ? span.start : context.nowSeconds,
+                         options.place);
+    } else {
+        if (const char* fault = ReadNightDate(date, context.nowSeconds, days)) {
+            return Fail(context.err, (std::string("--night: ") + fault).c_str(), date);
+        }
+        span = NightOfDate(days, options.site, limit);
+    }
+    const std::string shown = date.empty() ? std::string("--night") : date;
+    for (int k = 0; k < c.nights; ++k) {
+        if (k > 0) span = NightOfDate(days + k, options.site, limit);
+        if (span.fault != nullptr) return Fail(context.err, (std::string("--night: ") + span.fault).c_str(), shown);
+        Night night;
+        night.days = days + k;
+        night.ordinary = span.kind == NightKind::Night && span.end - span.start <= SecondsPerDay;
+        night.start = span.start;
+        night.end = span.end;
+        if (!night.ordinary) night.none = NoNightLine(span, options.place, night.days, limit);
+        const std::string outside = NightOutside(options, span, night);
+        if (!outside.empty()) return Fail(context.err, outside.c_str(), shown);
+        options.nights.push_back(night);
+    }
+    return 0;
+}
+
+// --night: the events of each night, or with --step the positions through it. A place and date
+// without an ordinary night (no nightfall, or a night of more than a day) have no range; when
+// no date asked for has one, the run says so for each and ends.
 int NightRange(const ToolContext& context, const Collected& c, const Instants& typed, Options& options) {
     if (typed.from.given || typed.to.given) {
         return UsageFault(context.err, "--night is the range itself and takes no", typed.from.given ? "--from" : "--to");
@@ -430,31 +509,19 @@ int NightRange(const ToolContext& context, const Collected& c, const Instants& t
         return UsageFault(context.err, "--night is the range itself and takes no instant; got",
                           typed.input ? "-" : typed.single.text);
     }
-    const double limit = -options.limits.sunDown;
-    const std::string date = c.night.empty() ? std::string() : c.night[0];
-    NightSpan night;
-    int64_t days = 0;
-    if (date.empty()) {
-        night = NextNight(context.nowSeconds, options.site, limit);
-        // The date of the evening at the place, by its mean solar time, for the line below.
-        const int64_t solar = context.nowSeconds + std::llround(options.place.longitude * 240) - SecondsPerDay / 2;
-        days = (solar >= 0 ? solar : solar - SecondsPerDay + 1) / SecondsPerDay;
-    } else {
-        if (const char* fault = ReadNightDate(date, context.nowSeconds, days)) {
-            return Fail(context.err, (std::string("--night: ") + fault).c_str(), date);
-        }
-        night = NightOfDate(days, options.site, limit);
+    if (int status = CollectNights(context, c, c.night.empty() ? std::string() : c.night[0], options)) return status;
+    bool any = false;
+    for (const Night& night : options.nights) {
+        if (!night.ordinary) continue;
+        if (!any) options.from = night.start;
+        options.to = night.end - 1;  // the night's end is the first second of daylight
+        any = true;
     }
-    if (night.fault != nullptr) {
-        return Fail(context.err, (std::string("--night: ") + night.fault).c_str(), date.empty() ? "--night" : date);
-    }
-    if (night.kind != NightKind::Night || night.end - night.start > SecondsPerDay) {
+    if (!any) {
         std::fflush(context.out);
-        std::fprintf(context.err, "korvel-positions: %s\n", NoNightLine(night, options.place, days, limit).CStr());
+        for (const Night& night : options.nights) std::fprintf(context.err, "korvel-positions: %s\n", night.none.CStr());
         return NoNight;
     }
-    options.from = night.start;
-    options.to = night.end - 1;  // the night's end is the first second of daylight
     if (!options.events) {
         options.source = Source::Range;
         options.stepSeconds = c.stepSeconds;
@@ -462,18 +529,9 @@ int NightRange(const ToolContext& context, const Collected& c, const Instants& t
     return 0;
 }
 
-// A number of degrees for a --visible limit.
-bool ReadDegrees(const std::string& text, double& degrees) {
-    std::size_t start = text.find_first_not_of(" \t"), end = text.find_last_not_of(" \t");
-    if (start == std::string::npos) return false;
-    const char* first = text.data() + start;
-    const char* last = text.data() + end + 1;
-    const auto [stop, fault] = std::from_chars(first, last, degrees, std::chars_format::fixed);
-    return fault == std::errc() && stop == last;
-}
-
+// A number of degrees for a --visible limit, as a field of --place is typed.
 int ReadLimit(const ToolContext& context, const char* option, const std::string& text, double& degrees) {
-    if (!ReadDegrees(text, degrees)) {
+    if (!ReadDecimalNumber(text, degrees)) {
         return Fail(context.err, (std::string(option) + ": not a number of degrees").c_str(), text);
     }
     return 0;
@@ -500,7 +558,7 @@ int PlanetFaults(const ToolContext& context, const CLI::App& app, const Collecte
 std::string ReadSpot(const std::string& text, const Options& options, RedSpot& spot) {
     const std::size_t at = text.find('@');
     double longitude = 0;
-    if (!ReadDegrees(text.substr(0, at), longitude)) return "not a System II longitude in degrees";
+    if (!ReadDecimalNumber(text.substr(0, at), longitude)) return "not a System II longitude in degrees";
     if (!(longitude >= 0 && longitude <= 360)) return "the longitude lies outside 0 to 360 degrees";
     spot = RedSpot{longitude, options.nowSeconds, 0};
     if (at == std::string::npos) return "";
@@ -511,11 +569,7 @@ std::string ReadSpot(const std::string& text, const Options& options, RedSpot& s
     }
     const std::string fault = ReadTypedInstant(drift.substr(0, comma), options, spot.at);
     if (!fault.empty()) return "the drift's date: " + fault;
-    std::string rate = drift.substr(comma + 1);
-    // A sign of either kind, once.
-    const bool plus = !rate.empty() && rate[0] == '+';
-    if (plus) rate.erase(0, 1);
-    if (rate.empty() || (plus && (rate[0] == '+' || rate[0] == '-')) || !ReadDegrees(rate, spot.drift)) {
+    if (!ReadDecimalNumber(drift.substr(comma + 1), spot.drift)) {
         return "malformed drift (expected LON@DATE,RATE: RATE degrees per 30 days from DATE)";
     }
     if (!(std::fabs(spot.drift) <= MaxRedSpotDrift)) return "the drift lies outside -360 to 360 degrees per 30 days";
@@ -535,6 +589,7 @@ int ReadObserver(const ToolContext& context, const CLI::App& app, const Collecte
     const bool night = app.count("--night") > 0;
     if (c.visible && !options.hasPlace) return UsageFault(context.err, "--visible needs the observer's", "--place");
     if (night && !options.hasPlace) return UsageFault(context.err, "--night needs the observer's", "--place");
+    if (app.count("--nights") > 0 && !night) return UsageFault(context.err, "--nights counts the nights of", "--night");
     options.visible = c.visible;
     const bool above = app.count("--jupiter-above") > 0, below = app.count("--sun-below") > 0;
     if (above && !c.visible) return UsageFault(context.err, "--jupiter-above is a limit of", "--visible");
@@ -560,6 +615,35 @@ int ReadObserver(const ToolContext& context, const CLI::App& app, const Collecte
         options.style.zone = zone == "the system's time zone" ? FixedText<64>("local") : zone;
     }
     return 0;
+}
+
+// Whether the system's zone shows an offset with seconds (a local mean time of old, +00:19:32)
+// at some instant from..to: asked at both ends and every week between, or at 20000 instants
+// for a longer span. An offset that lasts less between two of them may still come: its rows
+// keep a blank before the next column, out of line by three.
+bool OffsetsWithSeconds(int64_t from, int64_t to) {
+    constexpr int64_t Week = 7 * SecondsPerDay;
+    const int64_t step = (to - from) / 20000 > Week ? (to - from) / 20000 : Week;
+    for (int64_t at = from;; at = to - at > step ? at + step : to) {
+        int32_t offset = 0;
+        if (LocalOffsetAt(at, offset) && offset % 60 != 0) return true;
+        if (at == to) return false;
+    }
+}
+
+// The instants the output can write, for the width of the table's time column: the range's,
+// the one instant's, or for standard input all those the theory holds.
+void SizeTheTimeColumn(Options& options) {
+    if (!options.style.local) return;
+    int64_t from = options.from, to = options.to;
+    if (!options.events && options.source != Source::Range) {
+        from = to = options.single;
+        if (options.source == Source::Input) {
+            from = options.theory->firstSecond > FirstInstantSeconds ? options.theory->firstSecond : FirstInstantSeconds;
+            to = options.theory->lastSecond < LastInstantSeconds ? options.theory->lastSecond : LastInstantSeconds;
+        }
+    }
+    options.style.offsetsWithSeconds = OffsetsWithSeconds(from, to);
 }
 
 // The style, the theory and the threads, from what was collected.
@@ -661,6 +745,7 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
         return Fail(context.err, "the range ends before it starts: --to is earlier than --from",
                     typed.to.given ? typed.to.text : "--to");
     }
+    SizeTheTimeColumn(options);
     return -1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ephemeris/events/red_spot.h"
 #include "ephemeris/local_time.h"
@@ -14,6 +15,17 @@
 #include "tools/positions/row_writer.h"
 
 enum class Source { Now, Single, Range, Input };
+
+// One night of --night: the night that falls on the evening of a date at the place, from the
+// first second the Sun stands at or below the limit to the first second it is above it again.
+struct Night {
+    int64_t days = 0;            // the date of its evening (days from 1970-01-01)
+    bool ordinary = false;       // a night of a day or less, start to end
+    int64_t start = 0, end = 0;  // its first second, and the first second of daylight after it
+    FixedText<160> none;         // else the one line that says why the date has none
+};
+
+inline constexpr int MostNights = 366;  // --nights: a year of them
 
 // Options is filled in place and used where it stands: style.site points into it.
 struct Options {
@@ -37,6 +49,9 @@ struct Options {
     ObserverSite site;
     bool visible = false;
     VisibilityLimits limits;
+    // --night: each night asked for, in turn; from and to are then the first night's start and
+    // the last second of the last.
+    std::vector<Night> nights;
     FixedText<160> theoryTitle;  // the table's first line, where style.theoryTitle points
 };
 
@@ -54,12 +69,14 @@ inline constexpr int MaxThreads = 256;
 
 inline constexpr int BadInput = 2;
 inline constexpr int CannotReadOrWrite = 1;
-// --night at a place and date without an ordinary night: a polar day or a polar night.
+// --night at a place and date without an ordinary night: a polar day or a polar night (with
+// --nights, on every date asked for).
 inline constexpr int NoNight = 3;
 
 // Returns -1 to go on, else the exit status (0 after --help or --version, 2 for bad input,
 // reported on standard error: one line naming a bad value, two after a command line of the
-// wrong shape; 3 with one line when --night finds no ordinary night).
+// wrong shape; 2 too for a night that reaches outside the instants the theory holds; 3 with
+// one line for each date when --night finds no ordinary night on any).
 int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options& options);
 
 // An instant typed on the command line or read from standard input, as the options take it:

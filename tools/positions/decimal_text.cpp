@@ -271,3 +271,72 @@ char* WriteFixed(char* out, double value, int decimals) {
     Store(out, DigitsOf(q % scale, decimals));
     return out + decimals;
 }
+
+namespace {
+
+// "0" in place of an angle's text from out to end: the same direction as 360 and -0.
+char* ZeroAngle(char* out) {
+    *out = '0';
+    return out + 1;
+}
+
+bool RoundsToZeroOr360(const char* text, std::size_t length) {
+    return (length == 3 && std::memcmp(text, "360", 3) == 0) || (length == 2 && std::memcmp(text, "-0", 2) == 0);
+}
+
+}  // namespace
+
+// Below these (and from 0.0001 up) an angle's significant digits are fixed notation below 360
+// whatever the rounding: the half of the last digit's unit short of 10^digits, or of 360,
+// with a tenth of it to spare.
+constexpr double FixedBelow(int digits) {
+    double unit = 1;
+    for (int k = digits; k < 3; ++k) unit *= 10;
+    for (int k = 3; k < digits; ++k) unit /= 10;
+    const double top = digits == 1 ? 10 : digits == 2 ? 100 : 360;
+    return top - 0.6 * unit;
+}
+
+constexpr double fixedBelow[18] = {0,
+                                   FixedBelow(1),  FixedBelow(2),  FixedBelow(3),  FixedBelow(4),  FixedBelow(5),
+                                   FixedBelow(6),  FixedBelow(7),  FixedBelow(8),  FixedBelow(9),  FixedBelow(10),
+                                   FixedBelow(11), FixedBelow(12), FixedBelow(13), FixedBelow(14), FixedBelow(15),
+                                   FixedBelow(16), FixedBelow(17)};
+
+char* WriteAngle(char* out, double degrees, int digits) {
+    if (digits >= 1 && digits <= 17 && degrees >= 1e-4 && degrees < fixedBelow[digits]) {
+        return WriteDecimal(out, degrees, digits);
+    }
+    char* end = WriteDecimal(out, degrees, digits);
+    const std::size_t length = static_cast<std::size_t>(end - out);
+    const char* e = static_cast<const char*>(std::memchr(out, 'e', length));
+    if (e == nullptr) return RoundsToZeroOr360(out, length) ? ZeroAngle(out) : end;
+    if (!(degrees < 1e6 && degrees > -1e6)) return end;
+    // The exponent as written ("e-05", "e+02"): the decimals that keep digits significant
+    // digits, within whole degrees and digits + 3 decimals.
+    int exponent = 0;
+    for (const char* c = e + 2; c < end; ++c) exponent = exponent * 10 + (*c - '0');
+    if (e[1] == '-') exponent = -exponent;
+    int decimals = digits - 1 - exponent;
+    if (decimals < 0) decimals = 0;
+    if (decimals > digits + 3) decimals = digits + 3;
+    // Below 10^6 with at most 20 decimals: 29 characters at most, within the room.
+    end = std::to_chars(out, out + DecimalTextCapacity, degrees, std::chars_format::fixed, decimals).ptr;
+    if (decimals > 0) {
+        while (end[-1] == '0') --end;
+        if (end[-1] == '.') --end;
+    }
+    return RoundsToZeroOr360(out, static_cast<std::size_t>(end - out)) ? ZeroAngle(out) : end;
+}
+
+char* WriteFixedAngle(char* out, double degrees, int decimals) {
+    char* end = WriteFixed(out, degrees, decimals);
+    const std::size_t length = static_cast<std::size_t>(end - out);
+    const bool full = length == static_cast<std::size_t>(decimals) + 4 && std::memcmp(out, "360.", 4) == 0;
+    bool negativeZero = out[0] == '-';
+    for (const char* c = out + 1; negativeZero && c < end; ++c) negativeZero = *c == '0' || *c == '.';
+    if (!full && !negativeZero) return end;
+    std::memcpy(out, "0.", 2);
+    std::memset(out + 2, '0', static_cast<std::size_t>(decimals));
+    return out + 2 + decimals;
+}

@@ -23,5 +23,19 @@ char* WriteDecimal(char* out, double value, int digits);
 // same room as WriteDecimal.
 char* WriteFixed(char* out, double value, int decimals);
 
+// Writes an angle of 0 to 360 degrees with digits significant digits as WriteDecimal does
+// wherever that gives fixed notation within the circle, and else still in fixed notation and
+// within it: never coarser than whole degrees (350.8 at one digit is 351, not 4e+02), never
+// finer than digits + 3 decimals, the most WriteDecimal writes below 0.001 (so an angle below
+// 0.0001 goes on to 0.00001234 at six digits, not 1.234e-05), and an angle that rounds to 360
+// (359.96 at three digits) or to -0 is 0, the same direction. A value of 10^6 or more in size,
+// which is no angle, an infinity or NaN is written as WriteDecimal writes it. Needs the same
+// room as WriteDecimal.
+char* WriteAngle(char* out, double degrees, int digits);
+
+// The same with exactly `decimals` (1 to 6) decimals, as WriteFixed writes them: 359.9996 at
+// three decimals is 0.000, not 360.000, and -0.000 is 0.000.
+char* WriteFixedAngle(char* out, double degrees, int decimals);
+
 // Writes value (0 to 99) as two digits, a leading zero included, and returns the end.
 char* WriteTwoDigits(char* out, unsigned value);

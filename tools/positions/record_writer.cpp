@@ -15,16 +15,27 @@ std::size_t CellWidth(const OutputStyle& style, const Column& c) {
     return style.width + (c.kind == CellKind::Sided ? 2 : 0);
 }
 
+// A cell the row has no value for: one it leaves empty, or a number that is none.
+bool Missing(const Column& c, const Cell& cell) {
+    return cell.empty || (c.kind != CellKind::Text && !Writable(cell.number));
+}
+
 char* TableCell(const OutputStyle& style, const Column& c, const Cell& cell, bool last, char* out) {
     if (c.kind == CellKind::Text) {
         if (cell.empty) return last ? out : Blanks(out, c.width);
         // The last column takes no blanks after it.
         return last ? Put(out, cell.text) : Text(out, cell.text, c.width);
     }
-    if (cell.empty) return last ? out : Blanks(out, 2 + CellWidth(style, c));
+    if (Missing(c, cell)) return last ? out : Blanks(out, 2 + CellWidth(style, c));
     if (c.kind == CellKind::Sided) return SidedNumber(style, cell.number, c.positive, c.negative, out);
     out = Put(out, "  ");
-    return Padded(out, cell.number, style);
+    return c.kind == CellKind::Angle ? PaddedAngle(out, cell.number, style) : Padded(out, cell.number, style);
+}
+
+// A number cell's value in CSV and JSON.
+char* CellNumber(const OutputStyle& style, const Column& c, const Cell& cell, char* out) {
+    return c.kind == CellKind::Angle ? WriteAngle(out, cell.number, style.digits)
+                                     : WriteDecimal(out, cell.number, style.digits);
 }
 
 char* TableRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTime& z, const Cell* cells,
@@ -33,7 +44,7 @@ char* TableRecord(const OutputStyle& style, const RecordKind& kind, const ZonedT
     // Empty cells at the end of a line leave no blanks behind them.
     int count = kind.count;
     if (!Altitudes(kind, style)) {
-        while (count > 1 && cells[count - 1].empty) --count;
+        while (count > 1 && Missing(kind.columns[count - 1], cells[count - 1])) --count;
     }
     for (int k = 0; k < count; ++k) {
         const bool last = k == count - 1 && !Altitudes(kind, style);
@@ -48,12 +59,12 @@ char* CsvRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTim
                 const Cell* cells, const SkyAltitudes& altitudes, char* out) {
     out = CsvInstant(style, z, out);
     *out++ = ',';
-    out = WriteDecimal(out, julianDay, style.jdDigits);
+    out = CsvNumber(out, julianDay, style.jdDigits);
     for (int k = 0; k < kind.count; ++k) {
+        const Column& c = kind.columns[k];
         *out++ = ',';
-        if (cells[k].empty) continue;
-        out = kind.columns[k].kind == CellKind::Text ? Put(out, cells[k].text)
-                                                     : WriteDecimal(out, cells[k].number, style.digits);
+        if (Missing(c, cells[k])) continue;
+        out = c.kind == CellKind::Text ? Put(out, cells[k].text) : CellNumber(style, c, cells[k], out);
     }
     if (Altitudes(kind, style)) out = CsvAltitudes(style, altitudes, out);
     *out++ = '\n';
@@ -63,21 +74,21 @@ char* CsvRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTim
 char* JsonRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTime& z, double julianDay,
                  const Cell* cells, const SkyAltitudes& altitudes, char* out) {
     out = JsonInstant(style, z, out);
-    out = WriteDecimal(out, julianDay, style.jdDigits);
+    out = JsonNumber(out, julianDay, style.jdDigits);
     out = JsonTheory(style, out);
     for (int k = 0; k < kind.count; ++k) {
         const Column& c = kind.columns[k];
         out = Put(out, ",\"");
         out = Put(out, c.key);
         out = Put(out, "\":");
-        if (cells[k].empty) {
+        if (Missing(c, cells[k])) {
             out = Put(out, "null");
         } else if (c.kind == CellKind::Text) {
             *out++ = '"';
             out = Put(out, cells[k].text);
             *out++ = '"';
         } else {
-            out = WriteDecimal(out, cells[k].number, style.digits);
+            out = CellNumber(style, c, cells[k], out);
         }
     }
     if (Altitudes(kind, style)) out = JsonAltitudes(style, altitudes, out);

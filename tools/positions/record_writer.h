@@ -6,8 +6,8 @@
 // Every such row starts with its instant, as the output's clock shows it (the table's date and
 // time, CSV's date,time or instant, JSON's "date" and "time" or "instant"), then the Julian day
 // (CSV and JSON), then its columns, and with a place Jupiter's and the Sun's altitudes at that
-// instant (unless the kind says otherwise). A value that a row does not have is an empty CSV
-// field, JSON's null, blanks in the table.
+// instant (unless the kind says otherwise). A value that a row does not have, or a number that
+// is none (NaN, an infinity), is an empty CSV field, JSON's null, blanks in the table.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@ enum class CellKind : uint8_t {
     Text,    // words: left-aligned in the table, quoted in JSON
     Number,  // the style's significant digits (or the table's decimals)
     Sided,   // a number whose sign the table writes as a side letter (" W" or " E")
+    Angle,   // degrees, 0 to 360: within them after rounding, in fixed notation
 };
 
 struct Column {

@@ -35,28 +35,66 @@ inline char* Blanks(char* out, std::size_t count) {
     return out + count;
 }
 
-// text, then blanks up to width (left as is when wider).
+// text, then blanks up to width; a text as wide as its column or wider keeps one blank after
+// it, so that no two columns ever run together.
 inline char* Text(char* out, std::string_view text, std::size_t width) {
     out = Put(out, text);
-    return text.size() < width ? Blanks(out, width - text.size()) : out;
+    return Blanks(out, text.size() < width ? width - text.size() : 1);
+}
+
+// ---- numbers ----------------------------------------------------------------------------------
+
+// What is no number (NaN, an infinity: what a theory's series give beyond the instants they
+// hold, which the command line refuses) is never written: it is a value the row does not
+// have, an empty CSV field, JSON's null, blanks in the table.
+inline bool Writable(double value) { return std::isfinite(value); }
+
+inline char* CsvNumber(char* out, double value, int digits) {
+    return Writable(value) ? WriteDecimal(out, value, digits) : out;
+}
+inline char* JsonNumber(char* out, double value, int digits) {
+    return Writable(value) ? WriteDecimal(out, value, digits) : Put(out, "null");
+}
+// An angle of 0 to 360 degrees stays within them, in fixed notation (decimal_text.h).
+inline char* CsvAngle(char* out, double degrees, int digits) {
+    return Writable(degrees) ? WriteAngle(out, degrees, digits) : out;
+}
+inline char* JsonAngle(char* out, double degrees, int digits) {
+    return Writable(degrees) ? WriteAngle(out, degrees, digits) : Put(out, "null");
 }
 
 // A number as the table writes it: with the style's decimals, else its significant digits.
 inline char* TableDecimal(char* out, double value, const OutputStyle& style) {
     return style.decimals > 0 ? WriteFixed(out, value, style.decimals) : WriteDecimal(out, value, style.digits);
 }
+inline char* TableAngle(char* out, double degrees, const OutputStyle& style) {
+    return style.decimals > 0 ? WriteFixedAngle(out, degrees, style.decimals) : WriteAngle(out, degrees, style.digits);
+}
 
-// A table's number right-aligned in its column (left as is when wider). Inline: four times a
-// table row, and as a call it cost the table a few percent.
-inline char* Padded(char* out, double value, const OutputStyle& style, std::size_t width) {
-    char text[DecimalTextCapacity];
-    const std::size_t length = static_cast<std::size_t>(TableDecimal(text, value, style) - text);
+// A table's text of length characters right-aligned in its column (left as is when wider).
+inline char* PaddedText(char* out, const char* text, std::size_t length, std::size_t width) {
     if (length < width) out = Blanks(out, width - length);
     std::memcpy(out, text, Stroke);  // length <= 24
     return out + length;
 }
 
+// A table's number right-aligned in its column, blanks for what is no number: its text is
+// written and then taken as empty, without a branch (a return before the writing cost the
+// model's table 3 %). Inline: four times a table row, and as a call it cost the table a few
+// percent.
+inline char* Padded(char* out, double value, const OutputStyle& style, std::size_t width) {
+    char text[DecimalTextCapacity];
+    const std::size_t length = static_cast<std::size_t>(TableDecimal(text, value, style) - text);
+    return PaddedText(out, text, Writable(value) ? length : 0, width);
+}
+
 inline char* Padded(char* out, double value, const OutputStyle& style) { return Padded(out, value, style, style.width); }
+
+inline char* PaddedAngle(char* out, double degrees, const OutputStyle& style) {
+    char text[DecimalTextCapacity];
+    const std::size_t length = static_cast<std::size_t>(TableAngle(text, degrees, style) - text);
+    return PaddedText(out, text, Writable(degrees) ? length : 0, style.width);
+}
 
 // Names of the moons and of the states, each padded with blanks to a stroke: set whole, then
 // the pointer moves on by the name's length (or the column's width in the table).
@@ -191,7 +229,10 @@ struct TableInstant {
     std::size_t dateWidth = 11, timeWidth = 9, isoWidth = 0;
 };
 
-inline std::size_t OffsetLength(const OutputStyle& style) { return style.showOffset ? 6 : 0; }
+// "+02:00", or "+00:19:32" where the instants written meet an offset with seconds.
+inline std::size_t OffsetLength(const OutputStyle& style) {
+    return style.showOffset ? (style.offsetsWithSeconds ? 9 : 6) : 0;
+}
 
 // "Date (UT)", "Date (UT+02:00)", "Date (Europe/Berlin)".
 inline char* DateTitle(const OutputStyle& style, char* out) {
@@ -294,16 +335,16 @@ inline SkyAltitudes AltitudesFor(const OutputStyle& style, int64_t seconds) {
 
 inline char* CsvAltitudes(const OutputStyle& style, const SkyAltitudes& a, char* out) {
     *out++ = ',';
-    out = WriteDecimal(out, a.jupiter, style.digits);
+    out = CsvNumber(out, a.jupiter, style.digits);
     *out++ = ',';
-    return WriteDecimal(out, a.sun, style.digits);
+    return CsvNumber(out, a.sun, style.digits);
 }
 
 inline char* JsonAltitudes(const OutputStyle& style, const SkyAltitudes& a, char* out) {
     out = Put(out, ",\"jupiter_alt\":");
-    out = WriteDecimal(out, a.jupiter, style.digits);
+    out = JsonNumber(out, a.jupiter, style.digits);
     out = Put(out, ",\"sun_alt\":");
-    return WriteDecimal(out, a.sun, style.digits);
+    return JsonNumber(out, a.sun, style.digits);
 }
 
 inline char* TableAltitudes(const OutputStyle& style, const SkyAltitudes& a, char* out) {
@@ -321,7 +362,11 @@ inline const char* const altitudeTitles[2] = {"Jupiter alt", "Sun alt"};
 inline char* SidedNumber(const OutputStyle& style, double value, const char* positive, const char* negative, char* out) {
     out = Put(out, "  ");
     out = Padded(out, std::fabs(value), style);
-    return Put(out, value >= 0 ? positive : negative);
+    // What is no number has no side: blanks of the side's width.
+    const std::string_view side = value >= 0 ? positive : negative;
+    char* end = Put(out, side);
+    if (!Writable(value)) std::memset(out, ' ', side.size());
+    return end;
 }
 
 // Titles right-aligned over their columns.

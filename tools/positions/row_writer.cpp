@@ -33,30 +33,40 @@ const PaddedName& StateText(const MoonView& v) { return paddedStates[static_cast
 
 const PaddedName& ShadowText(const MoonView& v) { return paddedShadows[v.on[static_cast<int>(Phenomenon::Shadow)] ? 1 : 0]; }
 
+// A moon in Jupiter's shadow casts none: its shadow's columns are left empty.
+bool CastsShadow(const MoonView& v) { return !v.on[static_cast<int>(Phenomenon::Eclipse)]; }
+
 // The shadow's columns, after the state's. Functions of their own, called only for a theory
 // with shadows: the model's rows are made as fast as before they existed.
 char* CsvShadow(const OutputStyle& style, const MoonView& v, char* out) {
+    if (!CastsShadow(v)) return Put(out, ",,,");
     *out++ = ',';
-    out = WriteDecimal(out, v.shadowWest, style.digits);
+    out = CsvNumber(out, v.shadowWest, style.digits);
     *out++ = ',';
-    out = WriteDecimal(out, v.shadowNorth, style.digits);
+    out = CsvNumber(out, v.shadowNorth, style.digits);
     *out++ = ',';
     return PutName(out, ShadowText(v), 0);
 }
 
+// After the state's text, within its quotes.
 char* JsonShadow(const OutputStyle& style, const MoonView& v, char* out) {
+    if (!CastsShadow(v)) return Put(out, "\",\"shadow_west\":null,\"shadow_north\":null,\"shadow\":null");
     out = Put(out, "\",\"shadow_west\":");
-    out = WriteDecimal(out, v.shadowWest, style.digits);
+    out = JsonNumber(out, v.shadowWest, style.digits);
     out = Put(out, ",\"shadow_north\":");
-    out = WriteDecimal(out, v.shadowNorth, style.digits);
+    out = JsonNumber(out, v.shadowNorth, style.digits);
     out = Put(out, ",\"shadow\":\"");
-    return PutName(out, ShadowText(v), 0);
+    out = PutName(out, ShadowText(v), 0);
+    *out++ = '"';
+    return out;
 }
 
 // The state in its column, then the shadow's; the last column padded to its width when the
-// altitudes follow it.
+// altitudes follow it. Without a shadow the row ends at the state, or blanks stand for the
+// shadow's three columns before the altitudes.
 char* TableShadow(const OutputStyle& style, const MoonView& v, bool padLast, char* out) {
     out = PutName(out, StateText(v), StateWidth);
+    if (!CastsShadow(v)) return padLast ? Blanks(out, 2 * (style.width + 4) + 2 + StateWidth) : out;
     out = SidedNumber(style, v.shadowWest, " W", " E", out);
     out = SidedNumber(style, v.shadowNorth, " N", " S", out);
     out = Put(out, "  ");
@@ -82,7 +92,7 @@ char* CsvPositions(const OutputStyle& style, bool shadows, const InstantHead& he
         if (prefixLength == 0) {
             out = CsvInstant(style, head.time, out);
             *out++ = ',';
-            out = WriteDecimal(out, sky.julianDay, style.jdDigits);
+            out = CsvNumber(out, sky.julianDay, style.jdDigits);
             *out++ = ',';
             prefixLength = static_cast<std::size_t>(out - prefix);
         } else {
@@ -90,11 +100,14 @@ char* CsvPositions(const OutputStyle& style, bool shadows, const InstantHead& he
         }
         const MoonView& v = sky.moon[i];
         out = PutName(out, paddedMoons[i], 0);
-        const double values[4] = {v.west, v.north, AngleDegrees(v), v.radius};
-        for (double x : values) {
-            *out++ = ',';
-            out = WriteDecimal(out, x, style.digits);
-        }
+        *out++ = ',';
+        out = CsvNumber(out, v.west, style.digits);
+        *out++ = ',';
+        out = CsvNumber(out, v.north, style.digits);
+        *out++ = ',';
+        out = CsvAngle(out, AngleDegrees(v), style.digits);
+        *out++ = ',';
+        out = CsvNumber(out, v.radius, style.digits);
         *out++ = ',';
         out = PutName(out, StateText(v), 0);
         if (shadows) out = CsvShadow(style, v, out);
@@ -106,7 +119,7 @@ char* CsvPositions(const OutputStyle& style, bool shadows, const InstantHead& he
 
 char* JsonPositions(const OutputStyle& style, bool shadows, const InstantHead& head, const MoonSky& sky, char* out) {
     out = JsonInstant(style, head.time, out);
-    out = WriteDecimal(out, sky.julianDay, style.jdDigits);
+    out = JsonNumber(out, sky.julianDay, style.jdDigits);
     out = JsonTheory(style, out);
     if (style.site != nullptr) out = JsonAltitudes(style, head.altitudes, out);
     out = Put(out, ",\"moons\":[");
@@ -118,17 +131,17 @@ char* JsonPositions(const OutputStyle& style, bool shadows, const InstantHead& h
         first = false;
         out = PutName(out, paddedMoons[i], 0);
         out = Put(out, "\",\"west\":");
-        out = WriteDecimal(out, v.west, style.digits);
+        out = JsonNumber(out, v.west, style.digits);
         out = Put(out, ",\"north\":");
-        out = WriteDecimal(out, v.north, style.digits);
+        out = JsonNumber(out, v.north, style.digits);
         out = Put(out, ",\"angle_deg\":");
-        out = WriteDecimal(out, AngleDegrees(v), style.digits);
+        out = JsonAngle(out, AngleDegrees(v), style.digits);
         out = Put(out, ",\"radius\":");
-        out = WriteDecimal(out, v.radius, style.digits);
+        out = JsonNumber(out, v.radius, style.digits);
         out = Put(out, ",\"state\":\"");
         out = PutName(out, StateText(v), 0);
-        if (shadows) out = JsonShadow(style, v, out);
-        out = Put(out, "\"}");
+        out = shadows ? JsonShadow(style, v, out) : Put(out, "\"");
+        *out++ = '}';
     }
     return Put(out, "]}\n");
 }
@@ -147,7 +160,7 @@ char* TablePositions(const OutputStyle& style, bool shadows, const InstantHead& 
         out = SidedNumber(style, v.west, " W", " E", out);
         out = SidedNumber(style, v.north, " N", " S", out);
         out = Put(out, "  ");
-        out = Padded(out, AngleDegrees(v), style);
+        out = PaddedAngle(out, AngleDegrees(v), style);
         out = Put(out, "  ");
         out = Padded(out, v.radius, style);
         out = Put(out, "  ");
@@ -168,12 +181,12 @@ char* CsvVectors(const OutputStyle& style, const ZonedTime& z, const MoonVectors
         if (!Chosen(style, i)) continue;
         out = CsvInstant(style, z, out);
         *out++ = ',';
-        out = WriteDecimal(out, v.julianDay, style.jdDigits);
+        out = CsvNumber(out, v.julianDay, style.jdDigits);
         *out++ = ',';
         out = PutName(out, paddedMoons[i], 0);
         for (double km : v.km[i]) {
             *out++ = ',';
-            out = WriteDecimal(out, km, style.digits);
+            out = CsvNumber(out, km, style.digits);
         }
         *out++ = '\n';
     }
@@ -182,7 +195,7 @@ char* CsvVectors(const OutputStyle& style, const ZonedTime& z, const MoonVectors
 
 char* JsonVectors(const OutputStyle& style, const ZonedTime& z, const MoonVectors& v, char* out) {
     out = JsonInstant(style, z, out);
-    out = WriteDecimal(out, v.julianDay, style.jdDigits);
+    out = JsonNumber(out, v.julianDay, style.jdDigits);
     out = JsonTheory(style, out);
     out = Put(out, ",\"moons\":[");
     const char* const keys[3] = {"\",\"x_km\":", ",\"y_km\":", ",\"z_km\":"};
@@ -194,7 +207,7 @@ char* JsonVectors(const OutputStyle& style, const ZonedTime& z, const MoonVector
         out = PutName(out, paddedMoons[i], 0);
         for (int k = 0; k < 3; ++k) {
             out = Put(out, keys[k]);
-            out = WriteDecimal(out, v.km[i][k], style.digits);
+            out = JsonNumber(out, v.km[i][k], style.digits);
         }
         *out++ = '}';
     }
@@ -381,4 +394,10 @@ void WriteEventRow(const OutputStyle& style, const MoonEvent& event, Row& row, c
     const Cell cells[] = {TextCell(planet ? "Jupiter" : moonNames[event.moon]), TextCell(EventName(event.kind)),
                           planet ? EmptyCell() : NumberCell(event.west), planet ? EmptyCell() : NumberCell(event.north)};
     Finish(row, WriteRecord(style, eventKind, event.seconds, event.julianDay, cells, row.chars, altitudes));
+}
+
+void WriteNightRow(const OutputStyle& style, int64_t utSeconds, bool start, Row& row) {
+    const Cell cells[] = {EmptyCell(), TextCell(start ? "night-start" : "night-end"), EmptyCell(), EmptyCell()};
+    const double julianDay = UnixEpochJulianDay + static_cast<double>(utSeconds) / SecondsPerDay;
+    Finish(row, WriteRecord(style, eventKind, utSeconds, julianDay, cells, row.chars));
 }

@@ -30,6 +30,9 @@ struct OutputStyle {
     // then; showOffset is set too. The table's title names the zone.
     bool local = false;
     FixedText<64> zone;
+    // The zone shows an offset with seconds (a local mean time of old, +00:19:32) at some of
+    // the instants written: the table's time column has room for it.
+    bool offsetsWithSeconds = false;
     // A place: each instant's and each event's rows gain Jupiter's and the Sun's altitudes there.
     const ObserverSite* site = nullptr;
     uint8_t moons = 0x1e;           // bit i set: moon i (1 Io .. 4 Callisto) is written
@@ -75,6 +78,10 @@ void WriteEventsHeader(const OutputStyle& style, Row& row);
 void WritePositionRow(const MoonTheory& theory, const OutputStyle& style, int64_t seconds, Row& row);
 // One event; with a place, at the altitudes given (null: worked out here).
 void WriteEventRow(const OutputStyle& style, const MoonEvent& event, Row& row, const SkyAltitudes* altitudes = nullptr);
+// An event list's row for the start of a night of --night (the first second the Sun stands at
+// or below the limit) or for its end (the first second it is above it again): the event
+// night-start or night-end, no moon, no offsets, and the altitudes at the place.
+void WriteNightRow(const OutputStyle& style, int64_t utSeconds, bool start, Row& row);
 
 // The rows of count instants from first, step seconds apart, computed side by side where the
 // theory can (the same numbers as one at a time), written at out, which has room for

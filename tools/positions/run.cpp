@@ -16,6 +16,7 @@
 #include "tools/positions/jupiter_rows.h"
 #include "tools/positions/line_reader.h"
 #include "tools/positions/messages.h"
+#include "tools/positions/nights.h"
 #include "tools/positions/ordered_chunks.h"
 #include "tools/positions/row_writer.h"
 
@@ -315,6 +316,78 @@ void Calendar(Sink& sink, const Options& options) {
     PutText(sink, CalendarTail());
 }
 
+// ---- nights: each in turn ----------------------------------------------------------------------
+
+void SayOnError(const ToolContext& context, const std::string& line) {
+    if (line.empty()) return;
+    std::fflush(context.out);
+    std::fprintf(context.err, "korvel-positions: %s\n", line.c_str());
+}
+
+// The events of one night, counted, and without a sink only counted; with one, written between
+// the night's start and end rows (all of them, or with --visible the visible ones).
+bool NightEvents(Sink* sink, const Options& options, const Night& night, NightSights& sights) {
+    Row row;
+    if (sink != nullptr) {
+        WriteNightRow(options.style, night.start, true, row);
+        if (!Put(*sink, row)) return false;
+    }
+    EventSearch search;
+    StartEventSearch(search, *options.theory, night.start, night.end - 1, options.style.moons);
+    for (MoonEvent event; NextEvent(search, event);) {
+        const SkyAltitudes sky = AltitudesAt(event.seconds, options.site);
+        const bool visible = IsVisible(sky, options.limits);
+        ++sights.events;
+        sights.visible += visible;
+        if (sink == nullptr || (options.visible && !visible)) continue;
+        WriteEventRow(options.style, event, row, &sky);
+        if (!Put(*sink, row)) return false;
+    }
+    if (sink == nullptr) return true;
+    WriteNightRow(options.style, night.end, false, row);
+    return Put(*sink, row);
+}
+
+// Whether Jupiter can be seen at one of the rows of the range, asked in turn until it can.
+bool SeenAtARow(const Options& options) {
+    for (int64_t at = options.from; at <= options.to; at += options.stepSeconds) {
+        if (IsVisible(AltitudesAt(at, options.site), options.limits)) return true;
+    }
+    return false;
+}
+
+// Each night's rows in turn, and on standard error a line for each date without a night and
+// each night with nothing to see. The range is set to each night as it comes.
+void Nights(Sink& sink, const ToolContext& context, Options& options) {
+    for (const Night& night : options.nights) {
+        if (sink.failed) return;
+        if (!night.ordinary) {
+            SayOnError(context, night.none.CStr());
+            continue;
+        }
+        NightSights sights;
+        if (options.events) {
+            if (!NightEvents(&sink, options, night, sights)) return;
+        } else {
+            if (options.style.format == Format::Table && !PutText(sink, NightLine(options, night) + "\n")) return;
+            options.from = night.start;
+            options.to = night.end - 1;
+            PositionsOverRange(sink, options);
+            sights.positions = SeenAtARow(options);
+        }
+        SayOnError(context, NothingToSee(options, night, sights));
+    }
+}
+
+// Before a calendar of nights: the same lines, for what the calendar holds.
+void SayWhatTheNightsHold(const ToolContext& context, const Options& options) {
+    for (const Night& night : options.nights) {
+        NightSights sights;
+        if (night.ordinary) NightEvents(nullptr, options, night, sights);
+        SayOnError(context, night.ordinary ? NothingToSee(options, night, sights) : std::string(night.none.CStr()));
+    }
+}
+
 int Finish(const ToolContext& context, Sink& sink, int status) {
     if (std::fflush(context.out) != 0 && !sink.failed) Failed(sink, errno);
     if (!sink.failed) return status;
@@ -333,6 +406,7 @@ int RunPositions(int argc, char** argv, const ToolContext& context) {
     if (status >= 0) return Finish(context, sink, status);
 
     if (options.calendar) {
+        SayWhatTheNightsHold(context, options);
         Calendar(sink, options);
         return Finish(context, sink, 0);
     }
@@ -346,7 +420,9 @@ int RunPositions(int argc, char** argv, const ToolContext& context) {
     }
     status = 0;
     if (Put(sink, header)) {
-        if (options.events) {
+        if (!options.nights.empty()) {
+            Nights(sink, context, options);
+        } else if (options.events) {
             Events(sink, options);
         } else if (options.source == Source::Range) {
             PositionsOverRange(sink, options);
