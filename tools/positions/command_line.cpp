@@ -606,8 +606,14 @@ int ReadObserver(const ToolContext& context, const CLI::App& app, const Collecte
     if (c.local) {
         ReadSystemTimeZone();
         if (const char* fault = TimeZoneFault()) {
+            // Without TZ the fault is the system's own zone, which the message names: there is no
+            // text to show beside it.
             const char* tz = std::getenv("TZ");
-            return Fail(context.err, (std::string("--local: ") + fault).c_str(), tz != nullptr ? tz : "");
+            if (tz == nullptr) {
+                std::fprintf(context.err, "korvel-positions: --local: %s\n", fault);
+                return BadInput;
+            }
+            return Fail(context.err, (std::string("--local: ") + fault).c_str(), tz);
         }
         options.style.local = true;
         options.style.showOffset = true;
