@@ -58,6 +58,17 @@ struct MoonVectors {
     double km[5][3] = {};  // indexed 1 Io .. 4 Callisto
 };
 
+// Jupiter's disk as seen at one instant: how it is turned and flattened on the sky.
+struct JupiterDisk {
+    // The position angle of its projected north pole, radians from the sky's north toward its
+    // east (the J2000 equator's north): the angle by which MoonView's north is turned from it.
+    double poleAngle = 0;
+    // The apparent polar radius, equatorial radii: less than one by the flattening, less as
+    // the pole turns toward or away from the Earth.
+    double polarRadius = 1;
+    double equatorialArcseconds = 0;  // the apparent equatorial radius
+};
+
 struct MoonTheory {
     const char* name;        // "model" or "precise": said in outputs that name their source
     uint8_t phenomena;       // PhenomenonBit of each phenomenon it computes
@@ -77,6 +88,9 @@ struct MoonTheory {
     // What the theory is made of, in a reader's words, for the outputs that say what their
     // numbers come from ("the moons' L1.2 series; ...").
     const char* sources = "";
+    // Fills disk at the whole second. Null for a theory that knows no pole (the model: its
+    // disk is round, its north Jupiter's).
+    void (*computeDisk)(int64_t seconds, JupiterDisk& disk) = nullptr;
 };
 
 // The screen's model: Universal Time, transits and occultations on a disk of one equatorial

@@ -4,6 +4,7 @@
 
 #include "ephemeris/civil_days.h"
 
+#include "ephemeris/precise/jupiter_disk.h"
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
 #include "ephemeris/precise/moon_phenomena.h"
@@ -41,6 +42,8 @@ void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale) {
 
 void ComputeUt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::UT); }
 void ComputeTt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::TT); }
+void DiskUt(int64_t seconds, JupiterDisk& disk) { disk = DiskOf(ComputeJupiterView(TtSecondsOf(seconds, TimeScale::UT))); }
+void DiskTt(int64_t seconds, JupiterDisk& disk) { disk = DiskOf(ComputeJupiterView(TtSecondsOf(seconds, TimeScale::TT))); }
 void VectorsUt(int64_t seconds, uint8_t moons, MoonVectors& out) {
     ComputePreciseMoonVectors(seconds, TimeScale::UT, moons, out);
 }
@@ -74,9 +77,9 @@ int64_t UtWithin(int64_t ttBound, bool first) {
 
 const MoonTheory& PreciseTheory(TimeScale scale) {
     static const MoonTheory ut{"precise", AllPhenomena, UtWithin(FirstTtSecond(), true),
-                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources};
+                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources, DiskUt};
     static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, nullptr, VectorsTt,
-                               Sources};
+                               Sources, DiskTt};
     return scale == TimeScale::UT ? ut : tt;
 }
 
