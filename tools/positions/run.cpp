@@ -15,6 +15,7 @@
 #include "tools/positions/line_reader.h"
 #include "tools/positions/messages.h"
 #include "tools/positions/ordered_chunks.h"
+#include "tools/positions/pictures/pictures.h"
 #include "tools/positions/row_writer.h"
 
 namespace {
@@ -286,6 +287,7 @@ int RunPositions(int argc, char** argv, const ToolContext& context) {
     int status = ParseCommandLine(argc, argv, context, options);
     if (status >= 0) return Finish(context, sink, status);
 
+    if (options.picture != Picture::None) return RunPicture(options, context);
     if (options.calendar) {
         Calendar(sink, options);
         return Finish(context, sink, 0);
