@@ -297,7 +297,7 @@ std::vector<std::string> Caption(const Options& options, const Scene& scene, int
     lines.push_back("As " + std::string(viewInstruments[options.view]) + " show" + (options.view == 0 ? "" : "s") +
                     " them: " + Orientation(scene.axes) + ". " + DiskWords(options, scene));
     std::string scale = "Below, the disk enlarged ";
-    PutSvgNumber(scale, enlargement, 1);
+    PutSvgNumber(scale, enlargement, 2);
     scale += " times, the moons and their shadows on it to scale";
     scale += enlargedMoons ? "; above, the moons drawn larger than to scale, to be seen." : ".";
     lines.push_back(scale);

@@ -55,7 +55,6 @@ void PutSvgEscaped(std::string& out, std::string_view text) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
             default:
                 if (byte < 0x20 || byte == 0x7F) {
                     out += Replacement;

@@ -10,7 +10,8 @@
 // Numbers with at most decimals digits after the point, trailing zeros dropped ("12.5", "-3",
 // never "-0"), whatever the locale; not-a-number and infinities as 0, which no picture asks for.
 void PutSvgNumber(std::string& out, double value, int decimals);
-// Text as XML character data or an attribute value: & < > " ' escaped; control characters
+// Text as XML character data or an attribute value in double quotes: & < > " escaped (an
+// apostrophe stays one, so that "Jupiter's" reads and is found as typed); control characters
 // (which XML 1.0 cannot hold) and bytes that are not UTF-8 each become U+FFFD.
 void PutSvgEscaped(std::string& out, std::string_view text);
 
