@@ -420,7 +420,7 @@ std::vector<Span> WatchableSpans(const Options& options) {
     return spans;
 }
 
-constexpr const char* WatchFill = "#E3E8F4";
+constexpr const char* WatchFill = "#DCE3F3";
 
 void DrawWatchable(std::string& out, const Plot& plot, const std::vector<Span>& spans) {
     for (const Span& s : spans) Rect(out, plot.left, plot.Y(s.from), plot.right - plot.left, plot.Y(s.to) - plot.Y(s.from), WatchFill);

@@ -113,7 +113,7 @@ void Definitions(std::string& out, const Scene& scene) {
 // The two dark belts either side of the equator, roughly where they lie (planetographic
 // latitudes 7 to 17 north, 7 to 20 south): enough to show which way the disk is turned.
 void Belts(std::string& out, double polar) {
-    SvgTag(out, "g").Text("clip-path", "url(#disk-outline)").Text("fill", "#B78F62").Text("fill-opacity", "0.55").Open();
+    SvgTag(out, "g").Text("clip-path", "url(#disk-outline)").Text("fill", "#B4895A").Text("fill-opacity", "0.45").Open();
     for (const auto& [from, to] : {std::pair{7.0, 17.0}, {-20.0, -7.0}}) {
         const double y1 = polar * std::sin(from * RadiansPerDegree), y2 = polar * std::sin(to * RadiansPerDegree);
         SvgTag(out, "rect").Number("x", -1).Number("y", y1, 4).Number("width", 2).Number("height", y2 - y1, 4).End();
@@ -140,10 +140,15 @@ void Shadow(std::string& out, int moon, const MoonView& v, double polar) {
     }
 }
 
-void Jupiter(std::string& out, const Scene& scene, const Panel& panel, const char* id) {
+void Jupiter(std::string& out, const Scene& scene, const Panel& panel, const char* id, bool pole) {
     const double polar = scene.disk.polarRadius;
     SvgTag(out, "g").Text("transform", Transform(panel)).Open();
     out += '\n';
+    // A short line off the limb where the planet's north pole points.
+    if (pole) {
+        SvgTag(out, "line").Number("x1", 0).Number("y1", polar + 0.03, 4).Number("x2", 0).Number("y2", polar + 0.13, 4)
+            .Text("stroke", "#B0B8C8").Number("stroke-width", 0.008, 4).End();
+    }
     SvgTag(out, "ellipse").Text("id", id).Number("cx", 0).Number("cy", 0).Number("rx", 1).Number("ry", polar, 6)
         .Text("fill", "url(#limb)").End();
     Belts(out, polar);
@@ -229,7 +234,8 @@ void Compass(std::string& out, const Scene& scene, const Panel& panel) {
     }
 }
 
-void DrawPanel(std::string& out, const Scene& scene, const Panel& panel, const char* id, double least, bool enlarged) {
+void DrawPanel(std::string& out, const Options& options, const Scene& scene, const Panel& panel, const char* id,
+               double least, bool enlarged) {
     const std::string clip = std::string("clip-") + id;
     SvgTag(out, "clipPath").Text("id", clip).Open();
     SvgTag(out, "rect").Number("x", panel.left, Decimals).Number("y", panel.top, Decimals)
@@ -242,7 +248,10 @@ void DrawPanel(std::string& out, const Scene& scene, const Panel& panel, const c
     // Painted from the back: the moons beyond Jupiter, the disk and its shadows, the moons
     // before it; an occulted moon's outline over the disk that hides it.
     for (int pass = 0; pass < 3; ++pass) {
-        if (pass == 1) Jupiter(out, scene, panel, enlarged ? "disk-enlarged" : "disk-system");
+        if (pass == 1) {
+            Jupiter(out, scene, panel, enlarged ? "disk-enlarged" : "disk-system",
+                    enlarged && options.theory->computeDisk != nullptr);
+        }
         for (int i = 1; i <= 4; ++i) {
             const MoonView& v = scene.sky.moon[i];
             if (!(scene.moons & (1u << i))) continue;
@@ -286,7 +295,7 @@ std::string DiskWords(const Options& options, const Scene& scene) {
     }
     const double angle = scene.disk.poleAngle / RadiansPerDegree;
     std::string text = "Jupiter's north pole " + DegreesWords(std::fabs(angle), 1) +
-                       (angle < 0 ? " west" : " east") + " of the sky's north; the disk ";
+                       (angle < 0 ? " west" : " east") + " of the sky's north (the short line off the limb); the disk ";
     PutSvgNumber(text, 2 * scene.disk.equatorialArcseconds, 1);
     return text + "\xE2\x80\xB3 across.";
 }
@@ -396,8 +405,8 @@ std::string SkySvg(const Options& options) {
     Label(out, margin, margin + titleSize, title, titleSize, "#000000", "start", "bold");
     const Panel system = PanelFor(scene, margin, systemTop, panelWidth, systemHeight, systemScale);
     const Panel enlarged = PanelFor(scene, margin, enlargedTop, panelWidth, enlargedHeight, enlargedScale);
-    DrawPanel(out, scene, system, "system", least, false);
-    DrawPanel(out, scene, enlarged, "enlarged", 0, true);
+    DrawPanel(out, options, scene, system, "system", least, false);
+    DrawPanel(out, options, scene, enlarged, "enlarged", 0, true);
     double y = enlargedTop + enlargedHeight + margin / 2 + textSize * 1.2;
     for (const std::string& line : caption) {
         Label(out, margin, y, line, textSize, "#202020", "start");
