@@ -470,6 +470,8 @@ void DrawTitle(std::string& out, const Options& options, double& y) {
           3.0);
     y += 4.0;
     Label(out, Margin, y, ViewWords(options) + ".", 2.8, "start", "#404040");
+    y += 3.8;
+    Label(out, Margin, y, TheoryWords(options), 2.8, "start", "#404040");
     if (options.hasPlace) {
         y += 3.8;
         Label(out, Margin, y,
@@ -544,7 +546,7 @@ std::string ChartSvg(const Options& options) {
     Rect(out, 0, 0, PageWidth, PageHeight, "#FFFFFF");
     double y = Margin + 5;
     DrawTitle(out, options, y);
-    Plot plot{Margin + 17, PageWidth - Margin - 10, y + 13, PageHeight - Margin - 38,
+    Plot plot{Margin + 17, PageWidth - Margin - 10, y + 13, PageHeight - Margin - 32,
               ReachOf(data), instrumentAxes[options.view].xSign, options.from, options.to};
     if (options.hasPlace) DrawWatchable(out, plot, WatchableSpans(options));
     DrawRadii(out, plot);
@@ -560,7 +562,6 @@ std::string ChartSvg(const Options& options) {
     DrawMarks(out, plot, data.marks);
     DrawNames(out, plot, data);
     DrawKey(out, options, plot.bottom + 10);
-    Label(out, Margin, PageHeight - Margin + 2, TheoryWords(options), 2.4, "start", "#404040");
     SvgEnd(out);
     return out;
 }

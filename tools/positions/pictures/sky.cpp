@@ -271,7 +271,7 @@ std::string Orientation(const InstrumentAxes& axes) {
     return std::string(axes.ySign < 0 ? "north up, " : "south up, ") + (axes.xSign > 0 ? "east left" : "east right");
 }
 
-std::string MoonLine(const Options& options, int moon, const MoonView& v) {
+std::string MoonLine(int moon, const MoonView& v) {
     std::string text = std::string(moonNames[moon]) + " ";
     PutSvgNumber(text, std::fabs(v.west), 2);
     text += v.west < 0 ? " E, " : " W, ";
@@ -280,7 +280,6 @@ std::string MoonLine(const Options& options, int moon, const MoonView& v) {
     const MoonState state = StateOf(v);
     if (state != MoonState::Clear) text += std::string(": ") + StateWords(state);
     if (On(v, Phenomenon::Shadow)) text += state == MoonState::Clear ? ": its shadow on the disk" : "; its shadow on the disk";
-    (void)options;
     return text;
 }
 
@@ -314,7 +313,7 @@ std::vector<std::string> Caption(const Options& options, const Scene& scene, int
     for (int i = 1; i <= 4; ++i) {
         if (!(scene.moons & (1u << i))) continue;
         if (!moons.empty()) moons += ". ";
-        moons += MoonLine(options, i, scene.sky.moon[i]);
+        moons += MoonLine(i, scene.sky.moon[i]);
     }
     lines.push_back(moons + " (Jupiter radii).");
     if (options.hasPlace) {
@@ -385,15 +384,16 @@ std::string SkySvg(const Options& options) {
     // Below: 1.7 radii either side, room for a moon at the limb and its name.
     const double enlargedScale = (panelWidth / 2) / 1.7;
     const double enlargedHeight = 2.5 * enlargedScale;
-    const double titleSize = width / 32, textSize = std::max(width / 62, 8.0);
-    const double systemTop = margin + titleSize * 1.6;
+    const double titleSize = width / 40, textSize = std::max(width / 62, 8.0);
+    const double systemTop = margin;
     const double enlargedTop = systemTop + systemHeight + margin / 2;
     const double least = std::max(width / 320, 1.5);
     const bool enlargedMoons = MoonRadius(1) * systemScale < least;
     // A line of sans-serif text averages about half its size per character.
     const std::vector<std::string> paragraphs = Caption(options, scene, seconds, enlargedScale / systemScale, enlargedMoons);
     const std::vector<std::string> caption = Wrapped(paragraphs, static_cast<std::size_t>(panelWidth / (0.53 * textSize)));
-    const double height = enlargedTop + enlargedHeight + margin + caption.size() * textSize * 1.5 + margin / 2;
+    const double captionTop = enlargedTop + enlargedHeight + margin / 2;
+    const double height = captionTop + titleSize * 1.6 + caption.size() * textSize * 1.5 + margin;
 
     std::string out;
     const std::string title = "Jupiter and its moons on " + InstantWords(options, seconds);
@@ -402,12 +402,13 @@ std::string SkySvg(const Options& options) {
     SvgTag(out, "rect").Number("x", 0).Number("y", 0).Number("width", width, Decimals).Number("height", height, Decimals)
         .Text("fill", "#FFFFFF").End();
     Definitions(out, scene);
-    Label(out, margin, margin + titleSize, title, titleSize, "#000000", "start", "bold");
     const Panel system = PanelFor(scene, margin, systemTop, panelWidth, systemHeight, systemScale);
     const Panel enlarged = PanelFor(scene, margin, enlargedTop, panelWidth, enlargedHeight, enlargedScale);
     DrawPanel(out, options, scene, system, "system", least, false);
     DrawPanel(out, options, scene, enlarged, "enlarged", 0, true);
-    double y = enlargedTop + enlargedHeight + margin / 2 + textSize * 1.2;
+    // Under the picture, what it shows: the instant first.
+    Label(out, margin, captionTop + titleSize * 1.1, title, titleSize, "#000000", "start", "bold");
+    double y = captionTop + titleSize * 1.6 + textSize * 1.1;
     for (const std::string& line : caption) {
         Label(out, margin, y, line, textSize, "#202020", "start");
         y += textSize * 1.5;
