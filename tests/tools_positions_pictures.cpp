@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,9 +115,35 @@ double CssPixels(const std::string& length) {
 }
 
 std::string Attribute(const std::string& element, const std::string& name) {
-    const std::regex pattern("\\s" + name + "=\"([^\"]*)\"");
-    std::smatch match;
-    return std::regex_search(element, match, pattern) ? match[1].str() : std::string();
+    const std::string key = " " + name + "=\"";
+    const std::size_t at = element.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t start = at + key.size();
+    return element.substr(start, element.find('"', start) - start);
+}
+
+// Each start tag of the elements of a name ("<text ...>"), in order.
+std::vector<std::string> StartTags(const std::string& svg, const std::string& name) {
+    std::vector<std::string> tags;
+    for (std::size_t at = svg.find("<" + name + " "); at != std::string::npos; at = svg.find("<" + name + " ", at + 1))
+        tags.push_back(svg.substr(at, svg.find('>', at) - at + 1));
+    return tags;
+}
+
+// What each text element says.
+std::vector<std::string> Texts(const std::string& svg) {
+    std::vector<std::string> texts;
+    for (std::size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+        const std::size_t start = svg.find('>', at) + 1;
+        texts.push_back(svg.substr(start, svg.find("</text>", start) - start));
+    }
+    return texts;
+}
+
+bool SomeTextStartsWith(const std::string& svg, const std::string& words) {
+    for (const std::string& text : Texts(svg))
+        if (text.rfind(words, 0) == 0) return true;
+    return false;
 }
 
 std::string RootElement(const std::string& svg) {
@@ -307,9 +332,10 @@ ChartAxes ReadChartAxes(const std::string& svg) {
     const double xw = NumberOf(west, "x1"), xe = NumberOf(east, "x1");
     axes.centre = (xw + xe) / 2;
     axes.perRadius = (xw - xe) / 10;
-    const std::regex day("id=\"(day-[0-9-]+)\"[^>]*\\sy1=\"([-0-9.]+)\"");
-    for (std::sregex_iterator it(svg.begin(), svg.end(), day), end; it != end; ++it)
-        axes.dayY[(*it)[1].str()] = std::atof((*it)[2].str().c_str());
+    for (const std::string& line : StartTags(svg, "line")) {
+        const std::string id = Attribute(line, "id");
+        if (id.rfind("day-", 0) == 0) axes.dayY[id] = NumberOf(line, "y1");
+    }
     axes.ok = axes.dayY.size() >= 28;
     return axes;
 }
@@ -505,15 +531,20 @@ TEST(tools_positions_pictures, ValidSvg11WithTextAsTextAndNothingFromOutside) {
         EXPECT_EQ(svg.find("href"), std::string::npos) << c.what;
         EXPECT_EQ(svg.find("<image"), std::string::npos) << c.what;
         EXPECT_EQ(svg.find("@import"), std::string::npos) << c.what;
-        static const std::regex url("url\\(([^)]*)\\)"), font("font-family=\"([^\"]*)\"");
-        for (std::sregex_iterator it(svg.begin(), svg.end(), url), end; it != end; ++it)
-            EXPECT_EQ((*it)[1].str()[0], '#') << c.what << ": " << (*it)[0].str();
-        for (std::sregex_iterator it(svg.begin(), svg.end(), font), end; it != end; ++it)
-            EXPECT_EQ((*it)[1].str(), "sans-serif") << c.what;
+        for (std::size_t at = svg.find("url("); at != std::string::npos; at = svg.find("url(", at + 1))
+            EXPECT_EQ(svg[at + 4], '#') << c.what << ": " << svg.substr(at, 40);
+        const std::vector<std::string> texts = StartTags(svg, "text");
+        EXPECT_FALSE(texts.empty()) << c.what;
+        for (const std::string& tag : texts) EXPECT_EQ(Attribute(tag, "font-family"), "sans-serif") << c.what;
+        const auto count = [&svg](const std::string& words) {
+            std::size_t n = 0;
+            for (std::size_t at = svg.find(words); at != std::string::npos; at = svg.find(words, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("font-family=\""), count("font-family=\"sans-serif\"")) << c.what << ": generic families only";
         for (int i = 1; i <= 4; ++i)
-            EXPECT_TRUE(std::regex_search(svg, std::regex("<text[^>]*>" + std::string(moonNames[i]))))
-                << c.what << ": " << moonNames[i] << " as text";
-        EXPECT_TRUE(std::regex_search(svg, std::regex("<text[^>]*>Computed with the"))) << c.what;
+            EXPECT_TRUE(SomeTextStartsWith(svg, moonNames[i])) << c.what << ": " << moonNames[i] << " as text";
+        EXPECT_TRUE(SomeTextStartsWith(svg, "Computed with the")) << c.what;
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "ephemeris/civil_days.h"
@@ -72,7 +71,10 @@ TEST(tools_positions_pictures_chart, TheKeyNamesWhatTheTheoryComputes) {
         const std::string svg = ChartSvg(options);
         EXPECT_EQ(svg.find("its shadow reaches the disk") != std::string::npos, c.shadows) << c.theory->name;
         EXPECT_EQ(svg.find("Jupiter's shadow, or comes out") != std::string::npos, c.shadows) << c.theory->name;
-        EXPECT_EQ(std::regex_search(svg, std::regex("<polyline[^>]*stroke=\"#000000\"")), c.shadows) << c.theory->name;
+        bool black = false;
+        for (std::size_t at = svg.find("<polyline "); at != std::string::npos; at = svg.find("<polyline ", at + 1))
+            black = black || svg.substr(at, svg.find('>', at) - at).find("stroke=\"#000000\"") != std::string::npos;
+        EXPECT_EQ(black, c.shadows) << c.theory->name;
         EXPECT_NE(svg.find("Jupiter's moons, January 2027"), std::string::npos) << c.theory->name;
     }
 }
