@@ -11,7 +11,7 @@
 inline constexpr const char* viewOptionNames[4] = {"binoculars", "astro", "diagonal", "other"};
 // "binoculars", "an astronomical telescope", ...: what shows the sky so.
 inline constexpr const char* viewInstruments[4] = {"binoculars", "an astronomical telescope", "a star diagonal",
-                                                   "the window's fourth view"};
+                                                   "the window's Other view"};
 
 // The moons' colours on white paper: the window's (skyview/markers.h, the palette of
 // platform/graphics.cpp) where they read on white, and for Io's white and Europa's yellow,

@@ -215,7 +215,9 @@ void Names(std::string& out, const Scene& scene, const Panel& panel, double leas
         const int side = n.x - half > lastEnd[0] ? 0 : 1;
         lastEnd[side] = n.x + half + size * 0.3;
         const double y = side == 0 ? n.y + n.r + size * 1.1 : n.y - n.r - size * 0.45;
-        Label(out, n.x, y, text, size, moonLight[n.moon]);
+        // A name at the panel's edge is moved in, not cut off.
+        const double x = std::clamp(n.x, panel.left + half + size * 0.3, panel.left + panel.width - half - size * 0.3);
+        Label(out, x, y, text, size, moonLight[n.moon]);
     }
 }
 
