@@ -20,6 +20,11 @@ constexpr int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
 
 void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);
 
+inline constexpr const char* monthNames[13] = {"",        "January",  "February", "March",
+                                               "April",   "May",      "June",     "July",
+                                               "August",  "September", "October", "November",
+                                               "December"};
+
 inline constexpr int64_t SecondsPerDay = 86400;
 // The Julian day at which the seconds count from: 1970-01-01 00:00:00.
 inline constexpr double UnixEpochJulianDay = 2440587.5;

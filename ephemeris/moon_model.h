@@ -68,3 +68,6 @@ inline constexpr double moonRadiusMean[5] = {0, 5.9061, 9.3972, 14.9894, 26.3649
 inline constexpr double moonRadiusSwing[5] = {0, 0.0244, 0.0889, 0.0227, 0.1944};
 
 inline constexpr const char* moonNames[5] = {"", "Io", "Europa", "Ganymede", "Callisto"};
+// The moons' and Jupiter's diameters, km: the sizes the sky view and the pictures draw them at.
+inline constexpr double moonDiameterKm[5] = {0, 3632, 3126, 5276, 4820};
+inline constexpr double JupiterDiameterKm = 142800;

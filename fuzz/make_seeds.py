@@ -104,6 +104,8 @@ command_lines = [
     "--place|69.65,18.96|--night|2027-04-24|--nights|6|--moon|io",
     "--ics|--visible|--place|33.87S,151.21E|--night|2027-01-04|--nights|3",
     "--place|52,13|--night|9000-01-01|--step|01:00|--json",
+    "--chart|-|--from|2027-01-30|--to|2027-02-01|--view|astro|--place|52.5,13.4|--sun-below|12",
+    "--sky|-|--size|300|--view|other|--moon|io|2027-01-02T04:30",
 ]
 for i, line in enumerate(command_lines):
     write(positions, f"command_{i:02d}", line.encode("latin-1"))

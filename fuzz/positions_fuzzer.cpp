@@ -237,6 +237,7 @@ bool Plain(std::string_view text, int64_t localOffset, int64_t& ut) {
 struct Asked {
     bool events = false, input = false, offsetKnown = true, help = false, joined = false;
     bool tt = false;  // instants in TT: "now" is the clock's Delta T on
+    bool picture = false;  // --chart or --sky: a picture, not rows
     int64_t offset = 0;
     const char* from = nullptr;
     const char* to = nullptr;
@@ -247,7 +248,8 @@ struct Asked {
 
 bool TakesValue(std::string_view a) {
     return a == "--from" || a == "--to" || a == "--step" || a == "--digits" || a == "--moon" || a == "--utc-offset" ||
-           a == "--place" || a == "--jupiter-above" || a == "--sun-below";
+           a == "--place" || a == "--jupiter-above" || a == "--sun-below" || a == "--chart" || a == "--sky" ||
+           a == "--view" || a == "--size";
 }
 
 Asked Read(int argc, char** argv) {
@@ -267,6 +269,7 @@ Asked Read(int argc, char** argv) {
         if (!arg.empty() && arg[0] != '-' && hereIsTime) a.joined = true;
         if (arg == "-") a.input = true;
         if (arg == "--tt") a.tt = true;
+        if (arg.rfind("--chart", 0) == 0 || arg.rfind("--sky", 0) == 0) a.picture = true;
         if (arg.rfind("--utc-offset", 0) == 0) a.offsetKnown = false;
         // Local clocks, a night's range, a calendar: left to the tool's own tests.
         if (arg == "--local" || arg.rfind("--night", 0) == 0 || arg == "--ics") a.offsetKnown = false;
@@ -292,7 +295,8 @@ Asked Read(int argc, char** argv) {
 // The instants a successful run prints, where the arguments are plain enough to tell them.
 void CheckAgainstArguments(int argc, char** argv, std::string_view in, bool complete, int64_t now) {
     const Asked a = Read(argc, argv);
-    if (!a.offsetKnown || a.help || a.joined) return;
+    // A picture's instants are in its words: left to the tool's own tests.
+    if (!a.offsetKnown || a.help || a.joined || a.picture) return;
     int64_t from = 0, to = 0;
     const int64_t nowFromYear0 = now + (JulianDayNumber(1970, 1, 1) - JulianDayNumber(0, 1, 1)) * 86400;
     if (a.events) {
@@ -380,7 +384,10 @@ void CheckMessages(int status, std::string_view err, bool night) {
     for (char c : err.substr(0, end)) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) Broken("a raw control byte in the message", err);
     }
-    if (status == 1 && err.find("cannot write the output") == std::string_view::npos) Broken("status 1", err);
+    if (status == 1 && err.find("cannot write the output") == std::string_view::npos &&
+        err.find("cannot write the picture") == std::string_view::npos) {
+        Broken("status 1", err);
+    }
     if (status == 3 && (usage || err.find("night") == std::string_view::npos)) Broken("status 3 without its night", err);
 }
 
@@ -398,6 +405,19 @@ bool LongWatch(int argc, char** argv, int64_t now) {
     int64_t from = now + (JulianDayNumber(1970, 1, 1) - JulianDayNumber(0, 1, 1)) * 86400, to = 0;
     if ((a.from != nullptr && !Plain(a.from, 0, from)) || !Plain(a.to, 0, to)) return true;
     return to - from > 400 * 86400;
+}
+
+// A picture to a file: the fuzzer writes nothing but to its capped output, so a picture is
+// fuzzed to standard output (-) only.
+bool WritesAFile(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        for (std::string_view option : {"--chart", "--sky"}) {
+            if (arg == option && (k + 1 >= argc || std::string_view(argv[k + 1]) != "-")) return true;
+            if (arg.rfind(option, 0) == 0 && arg.size() > option.size() && arg.substr(option.size()) != "=-") return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -421,7 +441,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     argv[argc] = nullptr;
     const int64_t now = 1777863721;  // 2026-05-04 03:02:01 UT
-    if (LongWatch(argc, argv, now)) return 0;
+    if (LongWatch(argc, argv, now) || WritesAFile(argc, argv)) return 0;
 
     static char empty[1];
     const std::size_t inLength = newline != nullptr ? size - argLength - 1 : 0;

@@ -23,6 +23,9 @@ test_packages=(
   man-db bash-completion
   # the calendar files read back by a parser and a calendar program
   python3-icalendar khal
+  # the pictures validated against the SVG 1.1 DTD (shipped in libbatik-java's jar) and
+  # rendered by an SVG renderer and a browser
+  libxml2-utils libbatik-java unzip librsvg2-bin chromium
 )
 case "${1:-}" in
   "") ;;

@@ -4,22 +4,21 @@
 #include <cmath>
 
 #include "ephemeris/instant.h"
+#include "ephemeris/instrument_view.h"
 #include "platform/graphics.h"
 
 namespace {
 
 struct CompassLayout {
-    int16_t xSign, ySign;
     int16_t north[2], south[2], east[2], west[2];
 };
 
-// Binoculars: north up, east left; Astro Scope turned half round; the star diagonal mirrors
-// left to right; "Other" mirrors top to bottom.
-constexpr CompassLayout kCompass[4] = {
-    {+1, -1, {14, 30}, {14, 46}, {7, 38}, {21, 38}},
-    {-1, +1, {14, 46}, {14, 30}, {21, 38}, {7, 38}},
-    {-1, -1, {14, 30}, {14, 46}, {21, 38}, {7, 38}},
-    {+1, +1, {14, 46}, {14, 30}, {7, 38}, {21, 38}},
+// Where the letters stand for each instrument's axes (ephemeris/instrument_view.h).
+constexpr CompassLayout kCompass[InstrumentCount] = {
+    {{14, 30}, {14, 46}, {7, 38}, {21, 38}},
+    {{14, 46}, {14, 30}, {21, 38}, {7, 38}},
+    {{14, 30}, {14, 46}, {21, 38}, {7, 38}},
+    {{14, 46}, {14, 30}, {7, 38}, {21, 38}},
 };
 
 }  // namespace
@@ -61,8 +60,8 @@ void DrawCompassLabels(ProgramState& state, int16_t view) {
         DrawText(c.south[0], c.south[1], "S");
         DrawText(c.east[0], c.east[1], "E");
         DrawText(c.west[0], c.west[1], "W");
-        state.view.xSign = c.xSign;
-        state.view.ySign = c.ySign;
+        state.view.xSign = instrumentAxes[view].xSign;
+        state.view.ySign = instrumentAxes[view].ySign;
     }
     SetTextStyle(LayoutWord(state, 2), 1);
 }

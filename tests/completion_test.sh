@@ -64,8 +64,16 @@ for moon in $(complete_words --moon ''); do
   "$positions" --moon "$moon" 2027-01-02 >/dev/null 2>&1 || fail "korvel-positions refuses --moon $moon"
 done
 
+# The instruments after --view, each one the program takes.
+[ "$(complete_words --view '' | tr '\n' ' ')" = "binoculars astro diagonal other " ] ||
+  fail "--view offers '$(complete_words --view '' | tr '\n' ' ')'"
+for view in $(complete_words --view ''); do
+  "$positions" --sky - --view "$view" 2027-01-02 >/dev/null 2>&1 || fail "korvel-positions refuses --view $view"
+done
+
 # 3. Where a value is typed, no option is offered.
-for option in --from --to --step --utc-offset --digits --threads --place --jupiter-above --sun-below; do
+for option in --from --to --step --utc-offset --digits --threads --place --jupiter-above --sun-below --size --chart \
+  --sky; do
   complete_words "$option" - | grep -q -- '^--' && fail "options offered as the value of $option"
 done
 [ "$(complete_words --from n)" = now ] || fail "--from n does not complete to now"

@@ -240,3 +240,43 @@ TEST(JupiterPlanet, PolarDiameterIsTheSpheroidsOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+// Io's orbit lies within 0.05 degrees of Jupiter's equator (its forced inclination), so the
+// normal of its plane, from the L1.2 series' own position and velocity, is a second pole that
+// owes nothing to the IAU rotation elements: the disk's position angle and the tilt toward the
+// Earth must be its own to a tenth of a degree. A pole read from the wrong side, an east taken
+// for the west or a latitude of the wrong sign is off by tens of degrees.
+TEST(ephemeris_precise_jupiter_planet, ThePoleIsTheNormalOfIosOrbit) {
+    for (double jd : {2415020.5, 2451545.0, 2461407.5, 2462000.25, 2466000.75, 2488070.0}) {
+        const int64_t seconds = std::llround((jd - 2440587.5) * 86400);
+        JupiterDisk disk;
+        ComputeJupiterDisk(seconds, TimeScale::TT, disk);
+        const JupiterView view = ComputeJupiterView(static_cast<double>(seconds));
+        L12State states[5];
+        ComputeL12States(view.emittedDays, 1u << 1, states);
+        const L12State& io = states[1];
+        const Vec3 normal = Unit(Cross(Vec3{io.position[0], io.position[1], io.position[2]},
+                                       Vec3{io.velocity[0], io.velocity[1], io.velocity[2]}));
+        // On the sky of date, as the position angle is measured.
+        double npb[3][3];
+        eraPnm06a(jd, 0, npb);
+        const auto ofDate = [&npb](Vec3 v) {
+            return Vec3{npb[0][0] * v.x + npb[0][1] * v.y + npb[0][2] * v.z, npb[1][0] * v.x + npb[1][1] * v.y + npb[1][2] * v.z,
+                        npb[2][0] * v.x + npb[2][1] * v.y + npb[2][2] * v.z};
+        };
+        const Vec3 sight = ofDate(view.sight);
+        const Vec3 north = Unit(Across(Vec3{0, 0, 1}, sight));
+        const Vec3 east = Cross(north, sight);
+        const Vec3 seen = Across(ofDate(normal), sight);
+        const double orbitAngle = std::atan2(Dot(seen, east), Dot(seen, north)) / Degree;
+        EXPECT_NEAR(Apart(disk.poleAngle, orbitAngle), 0, 0.1) << "JD " << jd;
+        EXPECT_NEAR(disk.earthLatitude, std::asin(-Dot(normal, view.sight)) / Degree, 0.1) << "JD " << jd;
+        // Jupiter's pole stands within about 3.3 degrees of its orbit's, and the Earth's orbit
+        // within 1.3 of Jupiter's: the Earth is never more than about 4 degrees off its equator.
+        EXPECT_LT(std::fabs(disk.earthLatitude), 4.2) << "JD " << jd;
+    }
+}
+
+}  // namespace

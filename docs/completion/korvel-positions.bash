@@ -20,7 +20,15 @@ _korvel_positions()
             COMPREPLY=($(compgen -W 'now' -- "$cur"))
             return
             ;;
-        --step | --utc-offset | --digits | --threads | --place | --jupiter-above | --sun-below | --grs | --nights)
+        --step | --utc-offset | --digits | --threads | --place | --jupiter-above | --sun-below | --grs | --nights | --size)
+            return
+            ;;
+        --chart | --sky)
+            _filedir svg
+            return
+            ;;
+        --view)
+            COMPREPLY=($(compgen -W 'binoculars astro diagonal other' -- "$cur"))
             return
             ;;
         --night)
@@ -33,7 +41,8 @@ _korvel_positions()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-h --help -V --version --from --to --step --events --moon
             --csv --json --iso --utc-offset --model --precise --vectors --tt --digits --place --visible
-            --jupiter-above --sun-below --night --nights --local --ics --jupiter --grs --threads -' -- "$cur"))
+            --jupiter-above --sun-below --night --nights --local --ics --jupiter --grs --chart --sky --view --size
+            --threads -' -- "$cur"))
         return
     fi
     # An instant to type, or the clock's.

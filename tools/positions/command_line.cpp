@@ -1,5 +1,7 @@
 #include "tools/positions/command_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -10,7 +12,10 @@
 #include "ephemeris/moon_model.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "tools/cli/conventions.h"
+#include "ephemeris/instrument_view.h"
 #include "tools/positions/messages.h"
+#include "tools/positions/pictures/chart.h"
+#include "tools/positions/pictures/picture_words.h"
 
 namespace {
 
@@ -21,7 +26,9 @@ const char usage[] =
     "  or:  korvel-positions --jupiter [OPTION]... [INSTANT | -]\n"
     "  or:  korvel-positions --events [OPTION]... [--from INSTANT] [--to INSTANT]\n"
     "  or:  korvel-positions [--events|--ics] --place LAT,LON [--visible] --night [DATE]\n"
-    "                        [--nights N]\n";
+    "                        [--nights N]\n"
+    "  or:  korvel-positions --chart FILE.svg [OPTION]... [--from INSTANT [--to INSTANT]]\n"
+    "  or:  korvel-positions --sky FILE.svg [OPTION]... [INSTANT]\n";
 
 const char description[] =
     "Prints where Io, Europa, Ganymede and Callisto stand beside Jupiter: the offset west (+)\n"
@@ -33,6 +40,8 @@ const char description[] =
     "keeps the events an observer there can watch; --ics puts them into a calendar. With\n"
     "--jupiter, the rows are of the planet itself: where it stands, how large and bright it\n"
     "looks and which longitudes face us; --grs adds the Great Red Spot's transits to the events.\n"
+    "--chart draws a month of the moons' paths beside Jupiter, --sky the view at one instant,\n"
+    "as SVG pictures that any browser shows and any printer prints.\n"
     "\n"
     "The numbers come from a precise theory of the moons, for the years 1130 to 2762: the sky's\n"
     "own times, good to the minute and better, each moon's shadow and where it falls, and the\n"
@@ -99,6 +108,13 @@ const char footer[] =
     "minutes, updates the same events when imported instead of adding new ones. With --visible\n"
     "a phenomenon is kept when its start or its end, as the event list gives them, is visible.\n"
     "\n"
+    "--chart and --sky: SVG 1.1, its words as text, fonts by family, no script and nothing\n"
+    "from outside the file; a picture is written beside FILE and renamed over it once whole,\n"
+    "so that a failed write leaves nothing. On the chart a curve breaks where its moon is\n"
+    "hidden (behind the disk or in Jupiter's shadow) and is heavier in front of the disk; open\n"
+    "circles mark where transits start and end, open squares occultations, black dots\n"
+    "shadows on the disk, black squares eclipses.\n"
+    "\n"
     "Examples:\n"
     "  Tonight's visible events from Berlin, in local time:\n"
     "    korvel-positions --events --visible --place 52.52N,13.40E --night --local\n"
@@ -120,6 +136,10 @@ const char footer[] =
     "    korvel-positions --model --events\n"
     "  January 2027 every six hours, as CSV:\n"
     "    korvel-positions --csv --from 2027-01-01 --to 2027-01-31T18:00 --step 06:00 >jan.csv\n"
+    "  January 2027's chart, with the hours Jupiter is up at night in Berlin shaded:\n"
+    "    korvel-positions --chart jan.svg --from 2027-01-01 --place 52.52N,13.40E\n"
+    "  The view through an astronomical telescope at 04:30 UT, 1000 pixels wide:\n"
+    "    korvel-positions --sky now.svg --view astro --size 1000 2027-01-02T04:30\n"
     "  Instants piped in, each answered at once as a line of JSON:\n"
     "    printf '%s\\n' 2027-01-02T04:00Z now | korvel-positions --json --moon Io -\n";
 
@@ -135,6 +155,9 @@ struct Collected {
     std::vector<int> moons;
     std::vector<std::string> from, to;  // a date and perhaps its time
     std::string loneDate, loneTime;
+    std::string chart, sky;  // where the pictures go
+    int view = 0;
+    int size = 800;
     int64_t stepSeconds = 0;
     int32_t offsetSeconds = 0;
     bool offsetGiven = false, stepGiven = false, digitsGiven = false;
@@ -195,6 +218,16 @@ std::string ReadMoon(std::string& name) {
     return "unknown moon (Io, Europa, Ganymede or Callisto) " + Quoted(name);
 }
 
+std::string ReadView(std::string& name) {
+    for (int view = 0; view < InstrumentCount; ++view) {
+        if (name == viewOptionNames[view]) {
+            name = std::to_string(view);
+            return "";
+        }
+    }
+    return "unknown view (binoculars, astro, diagonal or other) " + Quoted(name);
+}
+
 // An instant typed as a date and perhaps its time: one or two values.
 CLI::Option* AddInstant(CLI::App& app, const char* name, std::vector<std::string>& values, const char* help) {
     // Each --from or --to replaces the one before, date and time together.
@@ -237,6 +270,33 @@ void AddObserverOptions(CLI::App& app, Collected& c) {
     app.add_flag("--ics", c.ics,
                  "the event list as an iCalendar file (RFC 5545) on\nstandard output: one event per phenomenon, times\n"
                  "in UTC, the offsets, the theory and the altitudes\nin its description (see below)");
+}
+
+// The pictures, in place of the rows: none of the rows' formats, nor a step.
+void AddPictureOptions(CLI::App& app, Collected& c) {
+    CLI::Option* chart = app.add_option(
+        "--chart", c.chart,
+        "the chart of the moons' paths beside Jupiter as\nan SVG picture to FILE (- for standard output),\n"
+        "portrait for A4 or US letter: the calendar month\nof --from (or of now), or --from to --to, at most\n"
+        "366 days; with --place the hours when Jupiter can\nbe watched there shaded (--jupiter-above and\n"
+        "--sun-below set the limits)")
+        ->option_text("FILE");
+    CLI::Option* sky = app.add_option(
+        "--sky", c.sky,
+        "the view at the instant as an SVG picture to FILE\n(- for standard output): the moons beside\n"
+        "Jupiter, and the disk enlarged with the shadows on\nit, to scale, as the instrument shows them")
+        ->option_text("FILE")->excludes(chart);
+    app.add_option("--view", c.view,
+                   "the instrument the pictures are turned for, as\nkorvel's View menu: binoculars (north up, east\n"
+                   "left; the default), astro (south up, east right),\ndiagonal (north up, east right) or other (south\n"
+                   "up, east left)")
+        ->option_text("NAME")->transform(CLI::Validator(ReadView, ""));
+    app.add_option("--size", c.size, "the width of --sky's picture in pixels, 200 to\n10000 (default 800)")
+        ->option_text("PIXELS")->check(WholeNumberIn(200, 10000));
+    for (const char* rows : {"--events", "--csv", "--json", "--iso", "--vectors", "--ics", "--digits", "--visible"}) {
+        chart->excludes(rows);
+        sky->excludes(rows);
+    }
 }
 
 // The options. An option is one call here and, when it sets more than a switch, a line where
@@ -316,6 +376,7 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
         ->option_text("N")->check(WholeNumberIn(1, MaxThreads));
     // A lone instant, its date and perhaps its time, or - for standard input; the usage
     // describes them, the option list does not.
+    AddPictureOptions(app, c);
     app.add_option("date", c.loneDate)->group("");
     app.add_option("time", c.loneTime)->group("");
 }
@@ -592,8 +653,10 @@ int ReadObserver(const ToolContext& context, const CLI::App& app, const Collecte
     if (app.count("--nights") > 0 && !night) return UsageFault(context.err, "--nights counts the nights of", "--night");
     options.visible = c.visible;
     const bool above = app.count("--jupiter-above") > 0, below = app.count("--sun-below") > 0;
-    if (above && !c.visible) return UsageFault(context.err, "--jupiter-above is a limit of", "--visible");
-    if (below && !c.visible && !night) return UsageFault(context.err, "--sun-below is a limit of", "--visible");
+    // The chart shades the hours when Jupiter can be watched by the same limits.
+    const bool chart = app.count("--chart") > 0 && options.hasPlace;
+    if (above && !c.visible && !chart) return UsageFault(context.err, "--jupiter-above is a limit of", "--visible");
+    if (below && !c.visible && !night && !chart) return UsageFault(context.err, "--sun-below is a limit of", "--visible");
     if (above && ReadLimit(context, "--jupiter-above", c.jupiterAbove, options.limits.jupiterUp)) return BadInput;
     if (below && ReadLimit(context, "--sun-below", c.sunBelow, options.limits.sunDown)) return BadInput;
     // Each limit checked alone, so that the fault names the value it is about.
@@ -686,6 +749,54 @@ void HandOn(const ToolContext& context, const Collected& c, Options& options) {
     if (options.threads < 1) options.threads = 1;
     if (options.threads > MaxThreads) options.threads = MaxThreads;
     options.calendar = c.ics;
+    options.picture = !c.chart.empty() ? Picture::Chart : !c.sky.empty() ? Picture::Sky : Picture::None;
+    options.picturePath = options.picture == Picture::Chart ? c.chart : c.sky;
+    options.view = c.view;
+    options.skyWidth = c.size;
+}
+
+// --chart: the calendar month of --from (or of now) by the output's clock, or --from to --to,
+// or with --place the night; --sky: one instant, typed or now.
+int PictureInstants(const ToolContext& context, const Collected& c, const Instants& typed, Options& options,
+                    bool night) {
+    if (c.stepGiven) return UsageFault(context.err, "a picture takes no", "--step");
+    if (typed.input) return UsageFault(context.err, "a picture reads no standard input; got", "-");
+    if (options.picture == Picture::Sky) {
+        if (night || typed.from.given || typed.to.given) {
+            return UsageFault(context.err, "--sky shows one instant, and takes no",
+                              night ? "--night" : typed.from.given ? "--from" : "--to");
+        }
+        options.single = options.nowSeconds;
+        if (typed.single.given) return ReadArgument(context, typed.single.text, "", options, options.single);
+        return CheckNow(context, options);
+    }
+    if (typed.single.given) return UsageFault(context.err, "--chart draws a range: give its start as --from, not", typed.single.text);
+    if (night) {
+        if (int status = NightRange(context, c, typed, options)) return status;
+    } else {
+        int64_t at = options.nowSeconds;
+        if (typed.from.given) {
+            if (int status = ReadArgument(context, typed.from.text, "--from", options, at)) return status;
+        } else if (int status = CheckNow(context, options)) {
+            return status;
+        }
+        if (typed.to.given) {
+            options.from = at;
+            if (int status = ReadArgument(context, typed.to.text, "--to", options, options.to)) return status;
+        } else {
+            // A month at either end of the theory's span is cut to it.
+            MonthAround(options.style, at, options.from, options.to);
+            options.from = std::max(options.from, options.theory->firstSecond);
+            options.to = std::min(options.to, options.theory->lastSecond);
+        }
+    }
+    if (options.to < options.from) {
+        return Fail(context.err, "the range ends before it starts: --to is earlier than --from", typed.to.text);
+    }
+    if (options.to - options.from > ChartDaysAtMost * SecondsPerDay) {
+        return Fail(context.err, "--chart: a range of at most 366 days, not to", typed.to.text);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -727,6 +838,17 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
     HandOn(context, c, options);
     if (int status = ReadObserver(context, app, c, options)) return status;
     const bool night = app.count("--night") > 0;
+    if (options.picture == Picture::None) {
+        for (const char* option : {"--view", "--size"}) {
+            if (app.count(option) > 0) return UsageFault(context.err, "a picture's option, for --chart or --sky:", option);
+        }
+    } else {
+        if (app.count("--size") > 0 && options.picture == Picture::Chart) {
+            return UsageFault(context.err, "--size is the width of --sky's picture; the chart's page is fixed:", "--size");
+        }
+        const int status = PictureInstants(context, c, typed, options, night);
+        return status != 0 ? status : -1;
+    }
     // A calendar holds events, and so does a night without a step to give positions at.
     options.events = options.events || c.ics || (night && !c.stepGiven);
     if (options.visible && !options.events) {

@@ -27,6 +27,9 @@ struct Night {
 
 inline constexpr int MostNights = 366;  // --nights: a year of them
 
+// A picture instead of rows: the chart of a range, or the view of one instant.
+enum class Picture { None, Chart, Sky };
+
 // Options is filled in place and used where it stands: style.site points into it.
 struct Options {
     const MoonTheory* theory = &PreciseTheory(TimeScale::UT);  // what the positions and events come from
@@ -53,6 +56,12 @@ struct Options {
     // the last second of the last.
     std::vector<Night> nights;
     FixedText<160> theoryTitle;  // the table's first line, where style.theoryTitle points
+    // --chart and --sky: where the picture goes ("-": standard output), the instrument it is
+    // turned for (ephemeris/instrument_view.h), and the sky view's width in pixels.
+    Picture picture = Picture::None;
+    std::string picturePath;
+    int view = 0;
+    int skyWidth = 800;
 };
 
 // Where messages go and what "now" is: the tool's surroundings, so it can run in a test.

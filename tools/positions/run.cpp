@@ -18,6 +18,7 @@
 #include "tools/positions/messages.h"
 #include "tools/positions/nights.h"
 #include "tools/positions/ordered_chunks.h"
+#include "tools/positions/pictures/pictures.h"
 #include "tools/positions/row_writer.h"
 
 namespace {
@@ -405,6 +406,7 @@ int RunPositions(int argc, char** argv, const ToolContext& context) {
     int status = ParseCommandLine(argc, argv, context, options);
     if (status >= 0) return Finish(context, sink, status);
 
+    if (options.picture != Picture::None) return RunPicture(options, context);
     if (options.calendar) {
         SayWhatTheNightsHold(context, options);
         Calendar(sink, options);
