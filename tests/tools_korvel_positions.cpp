@@ -645,7 +645,7 @@ TEST(korvel_positions, IsoAndLocalTimesAreWrittenAsAsked) {
         {"the table in ISO in TT", {"--precise", "--tt", "--iso", "2027-01-02T04:00"},
          {"Computed with the precise theory: ", "Instant                Moon  ", "2027-01-02T04:00:00 TT Io    "}},
         {"events in TT", {"--precise", "--tt", "--events", "--csv", "--iso", "--from", "2026-01-01T15:00"},
-         {"instant,jd,moon,event,west,north", "2026-01-01T15:46:43 TT,"}},
+         {"instant,jd,moon,event,west,north", "2026-01-01T15:46:21 TT,"}},
         {"vectors in CSV", {"--vectors", "--csv", "2027-01-02T04:00Z"},
          {"date,time,jd,moon,x_km,y_km,z_km", "02/01/2027,04:00:00,2461407.666667,Io,331810,-234416,-106620"}},
         {"vectors in ISO", {"--precise", "--vectors", "--csv", "--iso", "2027-01-02T04:00Z"},
@@ -1216,7 +1216,7 @@ TEST(korvel_positions, PreciseRowsAreThePreciseTheorysNumbers) {
 // chunk of eight days starts on: here on the very second Io's eclipse starts, the second after
 // its occultation starts unseen, and the second its occultation ends.
 TEST(korvel_positions, PreciseEventsAreTheSearchsAcrossChunkEdges) {
-    for (const char* from : {"2025-12-24T15:45:28Z", "2025-12-24T15:58:23Z", "2025-12-24T18:15:06Z"}) {
+    for (const char* from : {"2025-12-24T15:45:06Z", "2025-12-24T15:58:23Z", "2025-12-24T18:15:06Z"}) {
         const int64_t start = ReadInstant(from, 0).seconds, end = start + 24 * SecondsPerDay;
         OutputStyle style = StyleFor(Format::Csv, 17);
         style.iso = true;
@@ -1229,7 +1229,7 @@ TEST(korvel_positions, PreciseEventsAreTheSearchsAcrossChunkEdges) {
             WriteEventRow(style, e, row);
             expected += row.View();
         }
-        ASSERT_NE(expected.find("2026-01-01T15:45:28Z,"), std::string::npos);
+        ASSERT_NE(expected.find("2026-01-01T15:45:06Z,"), std::string::npos);
         for (const char* threads : {"1", "2", "3", "16"}) {
             const CivilTime t = CivilFromSeconds(end);
             char to[32];

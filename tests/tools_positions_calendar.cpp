@@ -216,9 +216,24 @@ TEST(Calendar, EitherTheoryGivesTheSamePhenomenonTheSameUid) {
     const auto b = Events(CalendarEvents(precise.options, precise.options.from, precise.options.to));
     std::map<std::string, const Properties*> byUid;
     for (const Properties& e : b) byUid[e.at("UID")] = &e;
-    int matched = 0;
+    int matched = 0, inEclipse = 0;
     for (const Properties& e : a) {
-        const auto other = byUid.find(e.at("UID"));
+        auto other = byUid.find(e.at("UID"));
+        const std::size_t occultation = e.at("UID").find("-occultation-");
+        if (other == byUid.end() && occultation != std::string::npos) {
+            // Near opposition Io may enter the shadow seconds before it passes behind the disk and
+            // come out from behind it seconds before it leaves the shadow: neither end of the
+            // occultation is seen, and the calendar has the eclipse of that revolution instead.
+            std::string eclipse = e.at("UID");
+            eclipse.replace(occultation, 13, "-eclipse-");
+            other = byUid.find(eclipse);
+            ASSERT_NE(other, byUid.end()) << e.at("UID") << " of the model at " << e.at("DTSTART");
+            EXPECT_NE(other->second->at("DESCRIPTION").find("Io is eclipsed"), std::string::npos) << eclipse;
+            const int64_t shift = std::llabs(At(other->second->at("DTSTART").c_str()) - At(e.at("DTSTART").c_str()));
+            EXPECT_LT(shift, 1200) << eclipse;
+            ++inEclipse;
+            continue;
+        }
         ASSERT_NE(other, byUid.end()) << e.at("UID") << " of the model at " << e.at("DTSTART");
         EXPECT_EQ(other->second->at("SUMMARY"), e.at("SUMMARY"));
         // Within the model's quarter of an hour of the precise times.
@@ -227,6 +242,7 @@ TEST(Calendar, EitherTheoryGivesTheSamePhenomenonTheSameUid) {
         ++matched;
     }
     EXPECT_GT(matched, 200);
+    EXPECT_LE(inEclipse, 3) << "only the occultations of Io within days of opposition";
     std::set<std::string> uids;
     for (const Properties& e : b) EXPECT_TRUE(uids.insert(e.at("UID")).second) << "twice: " << e.at("UID");
     EXPECT_GT(b.size(), a.size()) << "the precise theory adds the shadows and the eclipses";

@@ -85,20 +85,6 @@ inline PointSource SourceAt(Vec3 stretched) {
     return s;
 }
 
-// The umbra: points beyond Jupiter along the sunlight axis at (scaled) distance L, within the
-// cone between the sphere and the stretched Sun. Toward the pole the Sun reaches farther (its
-// support there is Rsun sqrt(1 + (k^2 - 1) cos^2), cos the angle to the pole), so the section is
-// an ellipse, shrinking from Re by L (support - Re) / far along each axis.
-inline void TestUmbra(Vec3 moon, const JupiterView& v, const PhenomenaFrame& f, MoonMargins& m) {
-    const Vec3 x = Stretched(moon, v.pole);
-    const double along = Dot(x, f.umbraAxis);
-    const Vec3 section = x - along * f.umbraAxis;
-    const double semiEast = Re - along * f.shrinkEast, semiNorth = Re - along * f.shrinkNorth;
-    const double pe = Dot(section, f.umbraEast) / semiEast, pn = Dot(section, f.umbraNorth) / semiNorth;
-    m.umbraBehind = -along;
-    m.umbraEllipse = std::min(semiEast, semiNorth) * (std::sqrt(pe * pe + pn * pn) - 1);
-}
-
 double Combine(double largest, double a, double b) { return std::max(largest, std::max(a, b)); }
 
 // The moon carried from Jupiter's emission instant by its velocity: over at most 1.5 s for
@@ -153,9 +139,9 @@ inline Vec3 ShadowPoint(const JupiterView& v, const SunRay& r, const LineTest& t
     return Unstretched(r.upstream < 0 ? FirstPoint(t, r.direction) : t.foot, v.pole);
 }
 
-inline Vec3 TestShadow(const JupiterView& v, const PhenomenaFrame& f, const MoonMotion& moon, Vec3 place, MoonMargins& m) {
-    const SunRay first = RayThrough(v, f, place);
-    const Vec3 firstShadow = ShadowPoint(v, first, MeetSphere(first.through, first.direction));
+inline Vec3 TestShadow(const JupiterView& v, const PhenomenaFrame& f, const MoonMotion& moon, Vec3 place,
+                       const SunRay& first, const LineTest& firstTest, MoonMargins& m) {
+    const Vec3 firstShadow = ShadowPoint(v, first, firstTest);
     // The shadow's light leaves shadow . sight / c after Jupiter's centre's (earlier when
     // nearer); the light that casts it passed the moon |shadow - moon| / c before that.
     const Vec3 moonThen =
@@ -176,13 +162,6 @@ PhenomenaFrame MakePhenomenaFrame(const JupiterView& v) {
     f.sun = (-Norm(v.heliocentric)) * v.sunlight;
     f.sunSource = SourceAt(Stretched(f.sun, v.pole));
     f.earthSource = SourceAt(Stretched(-v.geocentric, v.pole));
-    f.umbraAxis = Unit(Stretched(v.sunlight, v.pole));
-    f.umbraNorth = Unit(Across(v.pole, f.umbraAxis));
-    f.umbraEast = Cross(f.umbraAxis, f.umbraNorth);
-    const double poleCos = Dot(f.umbraNorth, v.pole);
-    const double reachNorth = SunRadiusKm * std::sqrt(1 + (Stretch * Stretch - 1) * (poleCos * poleCos));
-    f.shrinkEast = (SunRadiusKm - Re) / f.sunSource.far;
-    f.shrinkNorth = (reachNorth - Re) / f.sunSource.far;
     return f;
 }
 
@@ -203,9 +182,14 @@ void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moo
     m.sightDisk = sight.disk;
     m.litHalf = sight.half;
     m.litEllipse = sight.ellipse;
-    // 3. Eclipse: the moon as seen, against the umbra.
-    TestUmbra(place, v, f, m);
-    const Vec3 shadow = TestShadow(v, f, motion, place, m);
+    // 3. Eclipse: the line from the Sun's centre through the moon as seen meets the disk, the moon
+    // beyond it: the moon's centre is in the shadow of the Sun's centre, the instant at which it has
+    // lost about half its light (the almanacs' time of an eclipse). The same line starts the shadow.
+    const SunRay sunward = RayThrough(v, f, place);
+    const LineTest eclipse = MeetSphere(sunward.through, sunward.direction);
+    m.eclipseBehind = -sunward.upstream;
+    m.eclipseDisk = eclipse.disk;
+    const Vec3 shadow = TestShadow(v, f, motion, place, sunward, eclipse, m);
     const double shadowPerspective = v.distance / (v.distance + Dot(shadow, v.sight));
     out.shadowWest = shadowPerspective * Dot(shadow, v.west) / Re;
     out.shadowNorth = shadowPerspective * Dot(shadow, v.north) / Re;
@@ -214,7 +198,7 @@ void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moo
         Combine(m.sightDepth, m.sightDisk, std::min(m.litHalf, m.litEllipse)),              // Transit
         std::max(-m.sightDepth, m.sightDisk),                                                // Occultation
         Combine(m.shadowUpstream, m.shadowDisk, std::min(m.shadowHalf, m.shadowEllipse)),  // Shadow
-        std::max(m.umbraBehind, m.umbraEllipse),                                             // Eclipse
+        std::max(m.eclipseBehind, m.eclipseDisk),                                           // Eclipse
     };
     for (int p = 0; p < PhenomenonCount; ++p) {
         m.seconds[p] = km[p] / m.rate;

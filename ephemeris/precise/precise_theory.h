@@ -2,7 +2,8 @@
 // moons (IMCCE), the Earth, the Sun and Jupiter from ERFA, light time, Jupiter's pole and its
 // oblate disk, the moons' shadows and Jupiter's. All four phenomena: Transit (the moon's centre in
 // front of the sunlit part of the disk), Occultation (behind the disk), Shadow (its shadow's
-// centre on the disk as seen from the Earth) and Eclipse (its centre in Jupiter's umbra).
+// centre on the disk as seen from the Earth) and Eclipse (its centre in the shadow of the Sun's
+// centre: the moon has lost about half its light).
 //
 // The face's fields here:
 //   west, north   the moon's apparent offset from Jupiter's centre, equatorial radii: along the

@@ -34,7 +34,9 @@ const char description[] =
     "The numbers come from a precise theory of the moons, for the years 1130 to 2762: the sky's\n"
     "own times, good to the minute and better, each moon's shadow and where it falls, and the\n"
     "state eclipsed (in Jupiter's shadow). Its transit is of the disk's sunlit part, as\n"
-    "almanacs count one.\n"
+    "almanacs count one, and its eclipse starts and ends, as almanacs time one, when the\n"
+    "moon's centre enters and leaves the shadow of the Sun's centre: the instant at which\n"
+    "it has lost about half its light.\n"
     "With --model they come from the program's model instead, the one korvel draws: the same\n"
     "numbers as its screens, for the years 0000 to 9999, with times a few minutes off and no\n"
     "shadows.\n"
@@ -208,7 +210,8 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
         "--events", options.events,
         "the event list: transit-start, transit-end,\noccultation-start, occultation-end,\n"
         "elongation-east, elongation-west, at the first\nwhole second each holds, with the offsets then;\n"
-        "shadow-start, shadow-end, eclipse-start,\neclipse-end (a shadow's offsets are the shadow's;\n"
+        "shadow-start, shadow-end, eclipse-start,\neclipse-end (an eclipse at half light, as\n"
+        "almanacs time it; a shadow's offsets are the shadow's;\n"
         "the model has no shadows), and only what can be\nseen: no disappearance of a moon already hidden\n"
         "(occulted or eclipsed), no reappearance of one\nstill hidden");
     app.add_option("--moon", c.moons, "only this moon (Io, Europa, Ganymede, Callisto;\nany case); repeat it for more than one")
