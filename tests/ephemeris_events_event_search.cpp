@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +215,61 @@ TEST(EventSearch, FindsWhatEverySecondOfThePreciseTheoryShows) {
                     "occultation"),
               0)
         << "an occultation within an eclipse shows nothing";
+}
+
+// An almanac's list of the first nine days of January 2016 (tests/data/jupiter_phenomena_2016.txt,
+// to the minute, an eclipse at its midpoint): each of its phenomena is one of the precise list's,
+// of the same moon and kind, within a minute, and the precise list holds nothing else. The
+// eclipses are the test of half light: timed at the umbra's edge they came up to 4.5 minutes off.
+TEST(EventSearch, ThePreciseListIsAnAlmanacsToTheMinute) {
+    struct Listed {
+        int64_t seconds;
+        int moon;
+        EventKind kind;
+    };
+    const char* const numerals[5] = {"", "I", "II", "III", "IV"};
+    const struct {
+        const char* word;
+        EventKind kind;
+    } kinds[] = {{"Ec.D", EventKind::EclipseStart},     {"Ec.R", EventKind::EclipseEnd},
+                 {"Oc.D", EventKind::OccultationStart}, {"Oc.R", EventKind::OccultationEnd},
+                 {"Tr.I", EventKind::TransitStart},     {"Tr.E", EventKind::TransitEnd},
+                 {"Sh.I", EventKind::ShadowStart},      {"Sh.E", EventKind::ShadowEnd}};
+    std::vector<Listed> listed;
+    std::ifstream file(std::string(KORVEL_TEST_DATA) + "/jupiter_phenomena_2016.txt");
+    ASSERT_TRUE(file.good());
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string date, time, what;
+        fields >> date >> time >> what;
+        const std::size_t dot = what.find('.');
+        Listed l{At((date + "T" + time + "Z").c_str()), 0, EventKind::ElongationWest};
+        for (int i = 1; i <= 4; ++i) l.moon = what.substr(0, dot) == numerals[i] ? i : l.moon;
+        for (const auto& k : kinds) l.kind = what.substr(dot + 1) == k.word ? k.kind : l.kind;
+        ASSERT_TRUE(l.moon != 0 && l.kind != EventKind::ElongationWest) << line;
+        listed.push_back(l);
+    }
+    ASSERT_EQ(listed.size(), 60u);
+    EventSearch search;
+    StartEventSearch(search, PreciseTheory(TimeScale::UT), At("2016-01-01T00:00Z"), At("2016-01-09T23:59:59Z"), AllMoons);
+    std::vector<MoonEvent> found;
+    for (MoonEvent e; NextEvent(search, e);) {
+        if (e.kind != EventKind::ElongationEast && e.kind != EventKind::ElongationWest) found.push_back(e);
+    }
+    ASSERT_EQ(found.size(), listed.size()) << "the same phenomena, none more";
+    std::vector<double> apart;
+    for (const Listed& l : listed) {
+        const auto match = std::find_if(found.begin(), found.end(), [&](const MoonEvent& e) {
+            return e.moon == l.moon && e.kind == l.kind && std::llabs(e.seconds - l.seconds) <= 60;
+        });
+        ASSERT_NE(match, found.end()) << moonNames[l.moon] << " " << EventName(l.kind) << " near " << l.seconds;
+        apart.push_back(std::fabs(static_cast<double>(match->seconds - l.seconds)));
+        found.erase(match);
+    }
+    std::sort(apart.begin(), apart.end());
+    // Rounding to the minute alone leaves a median of 15 s.
+    EXPECT_LT(apart[apart.size() / 2], 30) << "the median";
 }
 
 TEST(EventSearch, ThePreciseTheoryIsSearchedToTheEdgesOfItsSpan) {
