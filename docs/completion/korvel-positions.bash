@@ -31,7 +31,7 @@ _korvel_positions()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-h --help -V --version --from --to --step --events --moon
+        COMPREPLY=($(compgen -W '-h --help -V --version --from --to --step --events --contacts --moon
             --csv --json --iso --utc-offset --model --precise --vectors --tt --digits --place --visible
             --jupiter-above --sun-below --night --local --ics --threads -' -- "$cur"))
         return

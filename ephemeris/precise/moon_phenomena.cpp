@@ -22,15 +22,6 @@ constexpr double KmPerSecondPerAuPerDay = KilometresPerAu / 86400;
 // (13.7 + 17.4 km/s) / 4.95 AU = 4.2e-8.
 constexpr double Turning = 1e-7;
 
-// The bound on every margin's rate for one moon, km/s: the moon's speed stretched by at most k,
-// plus the turning of the lines (a margin moves by at most five times its lever, distance plus
-// radius, stretched twice), plus room for the few parts in 10^4 by which the moon's own instant
-// runs faster or slower than the instant of observation (light time, Delta T).
-inline double RateBound(int moon) {
-    const double speed = Stretch * (moonSpeedBound[moon] + 0.02);
-    const double turning = 5 * Stretch * Stretch * (moonDistanceBound[moon] + Re) * Turning;
-    return (speed + turning + 0.01) * 1.001;
-}
 
 // The frame in which Jupiter is a sphere: the component along the pole stretched by k.
 inline Vec3 Stretched(Vec3 x, Vec3 pole) { return x + ((Stretch - 1) * Dot(x, pole)) * pole; }
@@ -157,6 +148,16 @@ inline Vec3 TestShadow(const JupiterView& v, const PhenomenaFrame& f, const Moon
 
 }  // namespace
 
+// The moon's speed stretched by at most k, plus the turning of the lines (a margin moves by at most
+// five times its lever, distance plus radius, stretched twice), plus room for the few parts in
+// 10^4 by which the moon's own instant runs faster or slower than the instant of observation
+// (light time, Delta T). A true distance (the contacts') changes no faster than the stretched one.
+double MarginRateBound(int moon) {
+    const double speed = Stretch * (moonSpeedBound[moon] + 0.02);
+    const double turning = 5 * Stretch * Stretch * (moonDistanceBound[moon] + Re) * Turning;
+    return (speed + turning + 0.01) * 1.001;
+}
+
 PhenomenaFrame MakePhenomenaFrame(const JupiterView& v) {
     PhenomenaFrame f;
     f.sun = (-Norm(v.heliocentric)) * v.sunlight;
@@ -166,14 +167,14 @@ PhenomenaFrame MakePhenomenaFrame(const JupiterView& v) {
 }
 
 void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moon, const L12State& atEmission,
-                          MoonView& out, MoonMargins* marginsOut) {
+                          MoonView& out, MoonMargins* marginsOut, MoonPlaces* places) {
     const MoonMotion motion{KilometresPerAu * Vec3{atEmission.position[0], atEmission.position[1], atEmission.position[2]},
                             KmPerSecondPerAuPerDay *
                                 Vec3{atEmission.velocity[0], atEmission.velocity[1], atEmission.velocity[2]}};
     Vec3 seen;
     const Vec3 place = SeeMoon(v, motion, out, seen);
     MoonMargins m{};
-    m.rate = RateBound(moon);
+    m.rate = MarginRateBound(moon);
     // 2. Transit and occultation: the line from the Earth through the moon, against the disk and
     // the part of it the Sun lights (the Sun as Jupiter sees it, aberrated).
     const Vec3 lineOfSight = Unit(Stretched(v.geocentric + seen, v.pole));
@@ -208,4 +209,5 @@ void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moo
         out.calm[p] = std::isnan(m.seconds[p]) ? 0 : std::fabs(m.seconds[p]);
     }
     if (marginsOut != nullptr) *marginsOut = m;
+    if (places != nullptr) *places = MoonPlaces{place, seen};
 }

@@ -49,6 +49,10 @@ struct MoonMargins {
 inline constexpr double moonSpeedBound[5] = {0, 17.6, 14.05, 11.05, 8.4};
 inline constexpr double moonDistanceBound[5] = {0, 426000, 682000, 1078000, 1905000};
 
+// The bound on every margin's rate for one moon, km/s (see moon_phenomena.cpp): what the calm
+// seconds of its phenomena and of its contacts are counted by.
+double MarginRateBound(int moon);
+
 // What every moon's phenomena share at one instant, in the frame where Jupiter is a sphere: the
 // Sun and the Earth as point sources of light and of sight.
 struct PointSource {
@@ -63,7 +67,13 @@ struct PhenomenaFrame {
 };
 PhenomenaFrame MakePhenomenaFrame(const JupiterView& view);
 
+// Where a moon was when the light seen from it left it, and where it is seen then, relative to
+// Jupiter's centre (km): what its contacts are judged from.
+struct MoonPlaces {
+    Vec3 place, seen;
+};
+
 // Moon i (1..4), whose place and velocity at Jupiter's emission time are given (AU, AU/day), as
 // seen in view. Fills the whole MoonView; calm is not cut by anything but the margins.
 void ComputeMoonPhenomena(const JupiterView& view, const PhenomenaFrame& frame, int moon, const L12State& atEmission,
-                          MoonView& out, MoonMargins* margins = nullptr);
+                          MoonView& out, MoonMargins* margins = nullptr, MoonPlaces* places = nullptr);

@@ -15,6 +15,7 @@
 //                 crosses the plane of the terminator (the plane through the centre that holds
 //                 the edge of the lit half), which meets the disk's edge where the shadow leaves it
 //   calm          seconds within which the phenomenon cannot start or end (a lower bound)
+// and with computeContacts each moon's contacts with the disk and the shadow (moon_contacts.h).
 //
 // Valid for instants whose series stay within the Chebyshev corrections' span (about 1130 to
 // 2763, firstSecond and lastSecond); nothing is computed differently outside, but nothing there

@@ -66,6 +66,16 @@ const char footer[] =
     "morning the clocks go from 02:00 to 03:00) is refused, and so is one that the change back\n"
     "repeats, with the two offsets that tell its instants apart: type it with one of them.\n"
     "\n"
+    "--contacts: for a transit and an occultation, contact 1 is the first second at which the\n"
+    "moon's disk (its mean radius) overlaps Jupiter's whole disk as seen from the Earth, 2 the\n"
+    "first at which it lies wholly on it (a transit) or wholly behind it (an occultation), 3\n"
+    "and 4 the first at which it no longer does, on the way out; for an eclipse, 1 the moon\n"
+    "begins to fade (its disk reaches into Jupiter's penumbra), 2 it is wholly in the umbra,\n"
+    "3 it begins to brighten and 4 it is wholly in sunlight again. A graze has contacts 1 and\n"
+    "4 alone. A contact hidden behind the disk or in the shadow is not listed, as a start or\n"
+    "an end is not. With --ics each transit, occultation and eclipse spans contact 1 to\n"
+    "contact 4.\n"
+    "\n"
     "--ics: one calendar event per transit, shadow transit, occultation and eclipse, from its\n"
     "start to its end (also where one end lies outside the range), and one instant per\n"
     "greatest elongation, in UTC. Each event's UID names the moon, the phenomenon and the\n"
@@ -82,6 +92,8 @@ const char footer[] =
     "  Tonight's events, 18:00 to 06:00 by the clocks of Central Europe (UT+01:00):\n"
     "    korvel-positions --events --utc-offset +01:00 \\\n"
     "        --from \"$(date +%F) 18:00\" --to \"$(date -d tomorrow +%F) 06:00\"\n"
+    "  Each transit's, occultation's and eclipse's four contacts in the next 48 hours:\n"
+    "    korvel-positions --events --contacts\n"
     "  The shadows crossing the disk in the next 48 hours:\n"
     "    korvel-positions --events | grep shadow\n"
     "  The events of the next 48 hours as korvel's screens show them:\n"
@@ -110,6 +122,7 @@ struct Collected {
     std::string place, jupiterAbove, sunBelow;
     std::vector<std::string> night;  // one value, empty for the coming night
     bool local = false, visible = false;
+    bool contacts = false;
 };
 
 // A step is a time of day without the day's bound on the hours: HHH:MM or HHH:MM:SS, with up
@@ -214,6 +227,10 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
         "almanacs time it; a shadow's offsets are the shadow's;\n"
         "the model has no shadows), and only what can be\nseen: no disappearance of a moon already hidden\n"
         "(occulted or eclipsed), no reappearance of one\nstill hidden");
+    app.add_flag("--contacts", c.contacts,
+                 "the event list with the four contacts of each\ntransit, occultation and eclipse that observers\n"
+                 "time: transit-contact-1 to -4,\noccultation-contact-1 to -4, eclipse-contact-1\nto -4 (see below); "
+                 "not with the model");
     app.add_option("--moon", c.moons, "only this moon (Io, Europa, Ganymede, Callisto;\nany case); repeat it for more than one")
         ->option_text("NAME")->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->transform(CLI::Validator(ReadMoon, ""));
@@ -545,6 +562,11 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
     if (c.vectors && c.model) {
         return UsageFault(context.err, "--vectors is not for the model: it gives offsets on the sky, not places", "");
     }
+    if (c.contacts && c.model) {
+        std::fprintf(context.err, "korvel-positions: --contacts is not for the model: it has neither the moons' disks "
+                                  "nor Jupiter's shadow\n");
+        return BadInput;
+    }
     if (c.tt && c.model) {
         return UsageFault(context.err, "--tt is not for the model: its times are minutes off, and TT's minute is "
                                        "lost in them", "");
@@ -565,6 +587,11 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
         return UsageFault(context.err, "positions are not chosen by what is visible: give --events or --ics with",
                           "--visible");
     }
+    if (c.contacts && !options.events) {
+        return UsageFault(context.err, "contacts are events, not positions: give --events or --ics with", "--contacts");
+    }
+    options.contacts = c.contacts;
+    options.style.contacts = c.contacts;
     const int status = night            ? NightRange(context, c, typed, options)
                        : options.events ? EventRange(context, c, typed, options)
                                         : PositionRange(context, c, typed, options);

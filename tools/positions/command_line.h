@@ -20,6 +20,7 @@ struct Options {
     OutputStyle style;
     bool events = false;
     bool calendar = false;  // the event list as an iCalendar file (--ics)
+    bool contacts = false;  // the event list with each phenomenon's four contacts (--contacts)
     Source source = Source::Now;
     int64_t single = 0, from = 0, to = 0;  // seconds in the theory's time scale: UT, or TT (--tt)
     int64_t stepSeconds = 0;

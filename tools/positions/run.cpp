@@ -176,7 +176,7 @@ bool EventRow(const Options& options, const MoonEvent& event, Row& row) {
 
 bool EventsBetween(Sink& sink, const Options& options, int64_t from, int64_t to) {
     EventSearch search;
-    StartEventSearch(search, *options.theory, from, to, options.style.moons);
+    StartEventSearch(search, *options.theory, from, to, options.style.moons, false, options.contacts);
     MoonEvent event;
     while (NextEvent(search, event)) {
         Row row;
@@ -197,7 +197,7 @@ std::size_t MakeEvents(const void* context, int64_t chunk, char* out, std::size_
     int64_t from = 0, to = 0;
     ChunkRange(options, EventChunkSeconds, chunk, from, to);
     EventSearch search;
-    StartEventSearch(search, *options.theory, from, to, options.style.moons);
+    StartEventSearch(search, *options.theory, from, to, options.style.moons, false, options.contacts);
     std::size_t size = 0;
     MoonEvent event;
     while (NextEvent(search, event)) {
