@@ -6,9 +6,10 @@
 
 #include <cmath>
 
-// The signed distance from (x, y) to the ellipse x^2 / a^2 + y^2 / b^2 = 1 (a >= b > 0, b > a / 2),
-// negative inside, except that it stays at -depth where the point lies deeper than that
-// (depth < b / 2): a function whose value changes by no more than the point moves.
+// The signed distance from (x, y) to the ellipse x^2 / a^2 + y^2 / b^2 = 1 (a >= b > 0), negative
+// inside, except that it stays at -depth where the point lies deeper than that: a function whose
+// value changes by no more than the point moves. The depth must leave the centre's neighbourhood
+// out (depth + (a^2 - b^2) / b < b, and depth < 2 b - a): for Jupiter's outlines below 57000 km.
 //
 // The distance is the largest of x cos t + y sin t - w(t), w(t) = sqrt(a^2 cos^2 t + b^2 sin^2 t),
 // over the directions t of the outline's normals (w is the outline's reach along t: every t gives
@@ -20,7 +21,9 @@ inline double EllipseDistance(double x, double y, double a, double b, double dep
     const double px = std::fabs(x), py = std::fabs(y);
     if (b - std::sqrt(px * px + py * py) >= depth) return -depth;
     const double spread = a * a - b * b;
-    // A circle's normal there: Eberly's parameter s ~ a b (u - 1), u the point's scaled radius.
+    // A circle's normal there. The nearest point is (a^2 x / (s + a^2), b^2 y / (s + b^2)) for some
+    // s (the form of D. Eberly's notes on the distance from a point to an ellipse, Geometric
+    // Tools), and s ~ a b (u - 1) for a circle, u the point's scaled radius.
     const double u = std::sqrt((px / a) * (px / a) + (py / b) * (py / b));
     const double s0 = a * b * (u - 1);
     double c = px / (a * a + s0), s = py / (b * b + s0);
