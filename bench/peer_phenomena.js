@@ -3,7 +3,8 @@
 // no phenomena of its own: here they are computed from its vectors (the Earth's and Jupiter's
 // heliocentric states, Jupiter's pole, the moons' jovicentric states) with the definitions of
 // korvel-positions --precise, step for step: light time, the oblate disk, the sunlit part of it,
-// the shadow's line and Jupiter's umbra, each as a margin in km, searched to the whole second by
+// the shadow's line and the line from the Sun's centre through the moon (an eclipse at half
+// light), each as a margin in km, searched to the whole second by
 // the same calm steps and the same observer's rule. Then the program's model beside the precise
 // list. Run by bench/peer_phenomena.sh; by hand, not in CI.
 //   node peer_phenomena.js PATH-TO-astronomy-engine PATH-TO-korvel-positions [YEAR]
@@ -21,7 +22,7 @@ const J2000 = 2451545.0;
 const UNIX_JD = 2440587.5;
 const NAMES = ['Io', 'Europa', 'Ganymede', 'Callisto'];
 const KEYS = ['io', 'europa', 'ganymede', 'callisto'];
-const RE = 71492, RP = 66854, STRETCH = RE / RP, SUN_RADIUS = 695700;
+const RE = 71492, RP = 66854, STRETCH = RE / RP;
 const KM_PER_AU = 149597870.7, C = 299792.458;
 const KINDS = ['transit', 'occultation', 'shadow', 'eclipse'];
 const TRANSIT = 0, OCCULTATION = 1, SHADOW = 2, ECLIPSE = 3;
@@ -126,13 +127,6 @@ function Source(s) {
 function Frame(v) {
   const sun = mul(-norm(v.helio), v.sunlight);
   const f = { sun, sunSource: Source(stretched(sun, v.pole)), earthSource: Source(stretched(mul(-1, v.geocentric), v.pole)) };
-  f.umbraAxis = unit(stretched(v.sunlight, v.pole));
-  f.umbraNorth = unit(across(v.pole, f.umbraAxis));
-  f.umbraEast = cross(f.umbraAxis, f.umbraNorth);
-  const poleCos = dot(f.umbraNorth, v.pole);
-  const reachNorth = SUN_RADIUS * Math.sqrt(1 + (STRETCH * STRETCH - 1) * poleCos * poleCos);
-  f.shrinkEast = (SUN_RADIUS - RE) / f.sunSource.far;
-  f.shrinkNorth = (reachNorth - RE) / f.sunSource.far;
   return f;
 }
 
@@ -165,13 +159,11 @@ function Margins(v, i) {
   const line = unit(stretched(add(v.geocentric, seen), v.pole));
   const sight = TestLine(stretched(seen, v.pole), line, f.sunSource);
   const depth = dot(seen, v.sight);
-  // The umbra.
-  const x = stretched(place, v.pole);
-  const along = dot(x, f.umbraAxis);
-  const section = sub(x, mul(along, f.umbraAxis));
-  const semiEast = RE - along * f.shrinkEast, semiNorth = RE - along * f.shrinkNorth;
-  const pe = dot(section, f.umbraEast) / semiEast, pn = dot(section, f.umbraNorth) / semiNorth;
-  const umbraEllipse = Math.min(semiEast, semiNorth) * (Math.sqrt(pe * pe + pn * pn) - 1);
+  // The eclipse: the line from the Sun's centre through the moon as seen meets the disk beyond it.
+  const sunward = unit(stretched(sub(place, f.sun), v.pole));
+  const xe = stretched(place, v.pole);
+  const eclipseBehind = -dot(xe, sunward);
+  const eclipseDisk = norm(across(xe, sunward)) - RE;
   // The shadow's line, the moon as it was when the light that casts the shadow passed it.
   let ray = null, upstream = 0, moonThen = place;
   for (let round = 0; round < 2; ++round) {
@@ -187,7 +179,7 @@ function Margins(v, i) {
     Math.max(depth, sight.disk, Math.min(sight.half, sight.ellipse)),
     Math.max(-depth, sight.disk),
     Math.max(upstream, ray.disk, Math.min(ray.half, ray.ellipse)),
-    Math.max(-along, umbraEllipse),
+    Math.max(eclipseBehind, eclipseDisk),
   ];
 }
 

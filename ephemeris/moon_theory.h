@@ -51,6 +51,36 @@ struct MoonSky {
     MoonView moon[5];
 };
 
+// The contacts observers time, as conditions on a moon's disk (theories with the moons' disks and
+// Jupiter's shadow only):
+//   TransitTouch       the moon's disk overlaps Jupiter's disk as seen from the Earth, in front
+//   TransitWhole       it lies wholly within Jupiter's disk, in front
+//   OccultationTouch   it overlaps Jupiter's disk, behind it
+//   OccultationWhole   it lies wholly behind the disk
+//   EclipseTouch       it reaches into Jupiter's penumbra: some of the Sun is hidden from part of it
+//   EclipseWhole       it lies wholly within the umbra: the whole Sun is hidden from all of it
+// A Touch starts at contact 1 and ends at contact 4, a Whole starts at contact 2 and ends at 3.
+enum class Contact : uint8_t { TransitTouch, TransitWhole, OccultationTouch, OccultationWhole, EclipseTouch, EclipseWhole };
+inline constexpr int ContactCount = 6;
+
+// The phenomenon a contact belongs to, and whether it is its Touch (contacts 1 and 4).
+inline Phenomenon PhenomenonOf(Contact c) {
+    const int k = static_cast<int>(c) / 2;
+    return k == 0 ? Phenomenon::Transit : k == 1 ? Phenomenon::Occultation : Phenomenon::Eclipse;
+}
+inline bool IsTouch(Contact c) { return static_cast<int>(c) % 2 == 0; }
+
+// One moon's contact conditions at one instant, held and calm as MoonView's phenomena are.
+struct MoonContacts {
+    bool on[ContactCount] = {};
+    double calm[ContactCount] = {};
+};
+
+// The four moons' contact conditions, indexed 1 Io .. 4 Callisto; element 0 is unused.
+struct ContactSky {
+    MoonContacts moon[5];
+};
+
 // Each moon's geometric place relative to Jupiter's centre at the instant itself (no light
 // time), km, in the ICRF (the mean equator and equinox of J2000, to within milliarcseconds).
 struct MoonVectors {
@@ -97,6 +127,10 @@ struct MoonTheory {
     // Fills out at the whole second. Null for a theory without the planet (the model: the
     // moons' offsets alone).
     void (*computeJupiter)(int64_t seconds, JupiterDisk& out) = nullptr;
+    // What compute gives, and contacts.moon[i] for each moon i whose bit is set: with the same
+    // sky, bit for bit, at a higher cost. Null for a theory without the moons' disks and
+    // Jupiter's shadow (the model).
+    void (*computeContacts)(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) = nullptr;
 };
 
 // The screen's model: Universal Time, transits and occultations on a disk of one equatorial

@@ -106,6 +106,8 @@ command_lines = [
     "--place|52,13|--night|9000-01-01|--step|01:00|--json",
     "--chart|-|--from|2027-01-30|--to|2027-02-01|--view|astro|--place|52.5,13.4|--sun-below|12",
     "--sky|-|--size|300|--view|other|--moon|io|2027-01-02T04:30",
+    "--events|--contacts|--csv|--from|2026-01-01T15:00|--to|2026-01-01T19:00",
+    "--ics|--contacts|--moon|callisto|--from|2025-05-20",
 ]
 for i, line in enumerate(command_lines):
     write(positions, f"command_{i:02d}", line.encode("latin-1"))

@@ -1,13 +1,17 @@
 // The event search against the plainest search there is: the theory at every second, judged
 // by the listing rule in its own words. Over the screen's model, over a small theory of
 // circles with every phenomenon, grazing ones, and moons that go from one hiding straight
-// into the other, and over the precise theory of korvel-positions --precise, in UT and in TT.
+// into the other, and over the precise theory of korvel-positions --precise, in UT and in TT,
+// with and without the contacts.
 #include "ephemeris/events/event_search.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,22 +43,50 @@ std::string Show(const MoonEvent& e) {
     return text;
 }
 
-std::vector<std::string> Search(const MoonTheory& theory, int64_t from, int64_t to, uint8_t moons = AllMoons) {
+std::vector<std::string> Search(const MoonTheory& theory, int64_t from, int64_t to, uint8_t moons = AllMoons,
+                                bool contacts = false) {
     EventSearch search;
-    StartEventSearch(search, theory, from, to, moons);
+    StartEventSearch(search, theory, from, to, moons, false, contacts);
     std::vector<std::string> events;
     MoonEvent e;
     while (NextEvent(search, e)) events.push_back(Show(e));
     return events;
 }
 
-MoonSky SkyAt(const MoonTheory& theory, int64_t seconds) {
+// The theory at one second, with the contacts when they are asked for.
+struct Look {
     MoonSky sky;
-    theory.compute(seconds, AllMoons, sky);
-    return sky;
+    ContactSky contacts;
+};
+
+Look LookAt(const MoonTheory& theory, int64_t seconds, bool contacts) {
+    Look look;
+    if (contacts) {
+        theory.computeContacts(seconds, AllMoons, look.sky, look.contacts);
+    } else {
+        theory.compute(seconds, AllMoons, look.sky);
+    }
+    return look;
 }
 
+MoonSky SkyAt(const MoonTheory& theory, int64_t seconds) { return LookAt(theory, seconds, false).sky; }
+
 bool Hidden(const MoonView& v) { return v.on[Occultation] || v.on[Eclipse]; }
+
+// A phenomenon's contacts in the rule's words: the Touch and the Whole of a transit, an
+// occultation and an eclipse (none for a shadow), the kind of its contact 1, and what hides it
+// the other way (-1: nothing).
+struct ContactRule {
+    int touch;
+    EventKind first;
+    int hiddenBy;
+};
+const ContactRule contactRules[PhenomenonCount] = {
+    {static_cast<int>(Contact::TransitTouch), EventKind::TransitContact1, -1},
+    {static_cast<int>(Contact::OccultationTouch), EventKind::OccultationContact1, Eclipse},
+    {-1, EventKind::TransitContact1, -1},
+    {static_cast<int>(Contact::EclipseTouch), EventKind::EclipseContact1, Occultation},
+};
 
 // Every second from..to (within the theory's seconds), each moon in turn:
 //   - what ends at s: a phenomenon on at s - 1 and off at s; an occultation or an eclipse only
@@ -63,41 +95,60 @@ bool Hidden(const MoonView& v) { return v.on[Occultation] || v.on[Eclipse]; }
 //     moon was in sight at s - 1;
 //   each in the order transit, occultation, shadow, eclipse, a shadow's with the shadow's
 //   offsets;
+//   - with contacts, about each end contact 3 before it (its Whole held at s - 1 and no longer
+//     at s) and contact 4 after it (its Touch), about each start contact 1 before it (its Touch
+//     holds at s, not at s - 1) and contact 2 after it (its Whole); an occultation's not when
+//     the moon's centre is eclipsed, an eclipse's not when it is behind the disk, at s - 1 for
+//     contacts 1 and 2 and at s for 3 and 4;
 //   - then an elongation where the west offset rises to s and does not rise after it (a fall,
 //     or a tie whose later second is then not an extreme), or the same falling.
-std::vector<std::string> BruteForce(const MoonTheory& theory, int64_t from, int64_t to, uint8_t moons = AllMoons) {
+std::vector<std::string> BruteForce(const MoonTheory& theory, int64_t from, int64_t to, uint8_t moons = AllMoons,
+                                    bool contacts = false) {
     from = from > theory.firstSecond ? from : theory.firstSecond;
     to = to < theory.lastSecond ? to : theory.lastSecond;
     std::vector<std::string> events;
     // A change at a second needs the second before it.
     int64_t s = from > theory.firstSecond ? from : from + 1;
-    MoonSky before = SkyAt(theory, s - 1), here = SkyAt(theory, s), after;
+    Look before = LookAt(theory, s - 1, contacts), here = LookAt(theory, s, contacts), after;
     const EventKind starts[4] = {EventKind::TransitStart, EventKind::OccultationStart, EventKind::ShadowStart,
                                  EventKind::EclipseStart};
     const EventKind ends[4] = {EventKind::TransitEnd, EventKind::OccultationEnd, EventKind::ShadowEnd,
                                EventKind::EclipseEnd};
     for (; s <= to; ++s) {
-        if (s < theory.lastSecond) after = SkyAt(theory, s + 1);
+        if (s < theory.lastSecond) after = LookAt(theory, s + 1, contacts);
         for (int i = 1; i <= 4; ++i) {
             if ((moons >> i & 1) == 0) continue;
-            const MoonView &was = before.moon[i], &is = here.moon[i];
+            const MoonView &was = before.sky.moon[i], &is = here.sky.moon[i];
+            const MoonContacts &had = before.contacts.moon[i], &has = here.contacts.moon[i];
+            // Contact number n of phenomenon p, if it comes at s and is seen.
+            const auto contact = [&](int p, int n) {
+                const ContactRule& rule = contactRules[p];
+                if (!contacts || rule.touch < 0) return;
+                const int c = rule.touch + (n == 1 || n == 4 ? 0 : 1);
+                const bool comes = n <= 2 ? !had.on[c] && has.on[c] : had.on[c] && !has.on[c];
+                const bool hidden = rule.hiddenBy >= 0 && (n <= 2 ? was : is).on[rule.hiddenBy];
+                if (!comes || hidden) return;
+                events.push_back(Show({s, i, static_cast<EventKind>(static_cast<int>(rule.first) + n - 1), is.west,
+                                       is.north, here.sky.julianDay}));
+            };
             for (int pass = 0; pass < 2; ++pass) {
                 for (int p = 0; p < PhenomenonCount; ++p) {
+                    contact(p, pass == 0 ? 3 : 1);
                     const bool ending = pass == 0 && was.on[p] && !is.on[p];
                     const bool starting = pass == 1 && !was.on[p] && is.on[p];
                     const bool hides = p == Occultation || p == Eclipse;
-                    if (ending && hides && Hidden(is)) continue;
-                    if (starting && hides && Hidden(was)) continue;
-                    if (!ending && !starting) continue;
                     const bool shadow = p == Shadow;
-                    events.push_back(Show({s, i, ending ? ends[p] : starts[p], shadow ? is.shadowWest : is.west,
-                                           shadow ? is.shadowNorth : is.north, here.julianDay}));
+                    if ((ending && !(hides && Hidden(is))) || (starting && !(hides && Hidden(was)))) {
+                        events.push_back(Show({s, i, ending ? ends[p] : starts[p], shadow ? is.shadowWest : is.west,
+                                               shadow ? is.shadowNorth : is.north, here.sky.julianDay}));
+                    }
+                    contact(p, pass == 0 ? 4 : 2);
                 }
             }
             if (s == theory.lastSecond) continue;
-            const double w0 = was.west, w1 = is.west, w2 = after.moon[i].west;
-            if (w0 < w1 && w1 >= w2) events.push_back(Show({s, i, EventKind::ElongationWest, w1, is.north, here.julianDay}));
-            if (w0 > w1 && w1 <= w2) events.push_back(Show({s, i, EventKind::ElongationEast, w1, is.north, here.julianDay}));
+            const double w0 = was.west, w1 = is.west, w2 = after.sky.moon[i].west;
+            if (w0 < w1 && w1 >= w2) events.push_back(Show({s, i, EventKind::ElongationWest, w1, is.north, here.sky.julianDay}));
+            if (w0 > w1 && w1 <= w2) events.push_back(Show({s, i, EventKind::ElongationEast, w1, is.north, here.sky.julianDay}));
         }
         before = here;
         here = after;
@@ -118,9 +169,9 @@ struct Window {
     std::vector<const char*> holds;  // texts the list must hold, so the window shows what it is chosen for
 };
 
-void ExpectTheScan(const MoonTheory& theory, const Window& c) {
-    const std::vector<std::string> found = Search(theory, At(c.from), At(c.to));
-    const std::vector<std::string> expected = BruteForce(theory, At(c.from), At(c.to));
+void ExpectTheScan(const MoonTheory& theory, const Window& c, bool contacts = false) {
+    const std::vector<std::string> found = Search(theory, At(c.from), At(c.to), AllMoons, contacts);
+    const std::vector<std::string> expected = BruteForce(theory, At(c.from), At(c.to), AllMoons, contacts);
     EXPECT_EQ(found, expected) << c.what;
     for (const char* text : c.holds) EXPECT_GE(Count(found, text), 1) << c.what << ": " << text;
 }
@@ -186,32 +237,150 @@ TEST(EventSearch, FindsWhatEverySecondOfThePreciseTheoryShows) {
         {"near opposition: Io goes from eclipse straight into occultation, and neither its occultation's start "
          "nor its eclipse's end is seen; Europa's transit and shadow; elongations of every moon",
          "2026-01-01T00:00Z", "2026-01-02T12:00Z",
-         {"15:45:28 Io eclipse-start", "18:15:06 Io occultation-end", "02:00:24 Europa shadow-start",
+         {"15:45:06 Io eclipse-start", "18:15:06 Io occultation-end", "02:00:24 Europa shadow-start",
           "Europa transit-end", "Io elongation-west", "Io elongation-east", "Ganymede elongation-west",
           "Callisto eclipse-start"}},
         {"Callisto's grazing transit, five minutes long", "2031-10-04T11:00Z", "2031-10-04T13:00Z",
          {"12:00:16 Callisto transit-start", "12:05:36 Callisto transit-end"}},
         {"near quadrature: Io's transit starts 76 s after it crosses the dark limb, its eclipse ends in sight; "
          "the shadows fall far from the moons", "2026-04-10T14:00Z", "2026-04-11T18:30Z",
-         {"14:26:43 Io transit-start", "20:49:20 Io eclipse-end", "17:15:58 Io occultation-start",
+         {"14:26:43 Io transit-start", "20:49:42 Io eclipse-end", "17:15:58 Io occultation-start",
           "Io shadow-start", "Io shadow-end", "Europa shadow-end"}},
         {"Callisto's grazing shadow, eleven minutes on the disk", "2025-05-20T19:00Z", "2025-05-20T20:30Z",
          {"19:42:59 Callisto shadow-start", "19:54:01 Callisto shadow-end"}},
         {"Callisto's shortest occultation of the decade, all of it within its eclipse", "2028-03-15T21:30Z",
-         "2028-03-16T00:30Z", {"21:50:42 Callisto eclipse-start", "00:01:59 Callisto eclipse-end"}},
+         "2028-03-16T00:30Z", {"21:43:20 Callisto eclipse-start", "00:09:21 Callisto eclipse-end"}},
     };
     for (const Window& c : cases) ExpectTheScan(PreciseTheory(TimeScale::UT), c);
     // Io disappears into the shadow and reappears from behind the disk; its occultation starts
-    // (15:58:22) and its eclipse ends (18:01:24) unseen in between.
+    // (15:58:22) and its eclipse ends (18:01:46) unseen in between.
     const std::vector<std::string> io =
         Search(PreciseTheory(TimeScale::UT), At("2026-01-01T15:00Z"), At("2026-01-01T19:00Z"), 0x02);
     ASSERT_EQ(io.size(), 2u);
-    EXPECT_NE(io[0].find("15:45:28 Io eclipse-start"), std::string::npos) << io[0];
+    EXPECT_NE(io[0].find("15:45:06 Io eclipse-start"), std::string::npos) << io[0];
     EXPECT_NE(io[1].find("18:15:06 Io occultation-end"), std::string::npos) << io[1];
     EXPECT_EQ(Count(Search(PreciseTheory(TimeScale::UT), At("2028-03-15T21:30Z"), At("2028-03-16T00:30Z"), 0x10),
                     "occultation"),
               0)
         << "an occultation within an eclipse shows nothing";
+}
+
+// With contacts, the precise theory scanned second by second over windows that hold each
+// contact of each kind, hidden ones and grazes among them.
+TEST(EventSearch, FindsTheContactsEverySecondOfThePreciseTheoryShows) {
+    const Window cases[] = {
+        {"near opposition: Io fades into the shadow in sight, its occultation's first contacts are hidden in it "
+         "and the eclipse's last behind the disk; Europa's transit and its shadow", "2026-01-01T00:00Z",
+         "2026-01-01T20:00Z",
+         {"15:42:56 Io eclipse-contact-1", "15:45:06 Io eclipse-start", "15:47:17 Io eclipse-contact-2",
+          "18:13:18 Io occultation-contact-3", "18:16:55 Io occultation-contact-4", "02:26:46 Europa transit-contact-1",
+          "02:30:39 Europa transit-contact-2", "05:18:02 Europa transit-contact-3", "05:21:55 Europa transit-contact-4"}},
+        {"Callisto's disk grazing the limb in front: contacts 1 and 4 alone", "2025-05-20T13:00Z", "2025-05-20T16:00Z",
+         {"13:46:27 Callisto transit-contact-1", "14:51:41 Callisto transit-contact-4"}},
+        {"Callisto's disk grazing the penumbra", "2025-04-08T19:30Z", "2025-04-08T21:30Z",
+         {"20:16:25 Callisto eclipse-contact-1", "20:56:48 Callisto eclipse-contact-4"}},
+        {"Callisto's disk grazing the limb behind", "2025-05-12T01:00Z", "2025-05-12T03:30Z",
+         {"01:49:00 Callisto occultation-contact-1", "02:40:35 Callisto occultation-contact-4"}},
+        {"Callisto's transit of five minutes, its disk never wholly on the disk", "2031-10-04T11:00Z",
+         "2031-10-04T13:00Z",
+         {"11:23:27 Callisto transit-contact-1", "12:00:16 Callisto transit-start", "12:42:25 Callisto transit-contact-4"}},
+        {"Callisto behind the disk within its eclipse: the occultation's first contact is seen before the centre is "
+         "eclipsed, the eclipse's second hidden behind the disk", "2028-03-15T21:00Z", "2028-03-16T01:00Z",
+         {"21:27:08 Callisto eclipse-contact-1", "21:27:15 Callisto occultation-contact-1",
+          "23:49:29 Callisto eclipse-contact-3", "00:25:33 Callisto eclipse-contact-4"}},
+        {"near quadrature: Io goes behind the disk in sight, is eclipsed there (the eclipse's first contacts hidden) "
+         "and comes out of the shadow far from the disk", "2026-04-10T16:30Z", "2026-04-10T21:30Z",
+         {"17:14:11 Io occultation-contact-1", "17:17:46 Io occultation-contact-2", "20:47:33 Io eclipse-contact-3",
+          "20:51:51 Io eclipse-contact-4"}},
+    };
+    for (const Window& c : cases) ExpectTheScan(PreciseTheory(TimeScale::UT), c, true);
+    const MoonTheory& precise = PreciseTheory(TimeScale::UT);
+    const std::vector<std::string> io = Search(precise, At("2026-01-01T15:00Z"), At("2026-01-01T19:00Z"), 0x02, true);
+    for (const char* hidden : {"occultation-contact-1", "occultation-contact-2", "eclipse-contact-3", "eclipse-contact-4"})
+        EXPECT_EQ(Count(io, hidden), 0) << hidden << ": hidden the other way";
+    const std::vector<std::string> quadrature =
+        Search(precise, At("2026-04-10T16:30Z"), At("2026-04-10T21:30Z"), 0x02, true);
+    EXPECT_EQ(Count(quadrature, "Io eclipse-contact-1") + Count(quadrature, "Io eclipse-contact-2"), 0)
+        << "an eclipse that begins behind the disk shows none of its first contacts";
+    const std::vector<std::string> graze = Search(precise, At("2025-05-20T13:00Z"), At("2025-05-20T16:00Z"), 0x10, true);
+    EXPECT_EQ(Count(graze, "Callisto transit-contact-2") + Count(graze, "Callisto transit-contact-3"), 0);
+    // Without contacts, the list is the list without them, event for event.
+    std::vector<std::string> centres;
+    for (const std::string& e : Search(precise, At("2026-01-01T00:00Z"), At("2026-01-03T00:00Z"), AllMoons, true))
+        if (e.find("-contact-") == std::string::npos) centres.push_back(e);
+    EXPECT_EQ(centres, Search(precise, At("2026-01-01T00:00Z"), At("2026-01-03T00:00Z")));
+    EXPECT_EQ(Search(ModelTheory(), At("2027-01-01T00:00Z"), At("2027-01-03T00:00Z"), AllMoons, true),
+              Search(ModelTheory(), At("2027-01-01T00:00Z"), At("2027-01-03T00:00Z")))
+        << "a theory without contacts gives none";
+}
+
+// A window cut anywhere, on a contact or a second before it, lists each contact once.
+TEST(EventSearch, AWindowSplitInTwoListsEachContactOnce) {
+    const MoonTheory& precise = PreciseTheory(TimeScale::UT);
+    const int64_t from = At("2025-12-31T00:00Z"), to = At("2026-01-03T00:00Z");
+    const std::vector<std::string> whole = Search(precise, from, to, AllMoons, true);
+    for (const char* split : {"2026-01-01T15:42:55Z", "2026-01-01T15:42:56Z", "2026-01-01T15:56:33Z",
+                              "2026-01-01T15:56:34Z", "2026-01-01T18:16:54Z", "2026-01-01T18:16:55Z"}) {
+        std::vector<std::string> parts = Search(precise, from, At(split), AllMoons, true);
+        const std::vector<std::string> rest = Search(precise, At(split) + 1, to, AllMoons, true);
+        parts.insert(parts.end(), rest.begin(), rest.end());
+        EXPECT_EQ(parts, whole) << "split at " << split;
+    }
+}
+
+// An almanac's list of the first nine days of January 2016 (tests/data/jupiter_phenomena_2016.txt,
+// to the minute, an eclipse at its midpoint): each of its phenomena is one of the precise list's,
+// of the same moon and kind, within a minute, and the precise list holds nothing else. The
+// eclipses are the test of half light: timed at the umbra's edge they came up to 4.5 minutes off.
+TEST(EventSearch, ThePreciseListIsAnAlmanacsToTheMinute) {
+    struct Listed {
+        int64_t seconds;
+        int moon;
+        EventKind kind;
+    };
+    const char* const numerals[5] = {"", "I", "II", "III", "IV"};
+    const struct {
+        const char* word;
+        EventKind kind;
+    } kinds[] = {{"Ec.D", EventKind::EclipseStart},     {"Ec.R", EventKind::EclipseEnd},
+                 {"Oc.D", EventKind::OccultationStart}, {"Oc.R", EventKind::OccultationEnd},
+                 {"Tr.I", EventKind::TransitStart},     {"Tr.E", EventKind::TransitEnd},
+                 {"Sh.I", EventKind::ShadowStart},      {"Sh.E", EventKind::ShadowEnd}};
+    std::vector<Listed> listed;
+    std::ifstream file(std::string(KORVEL_TEST_DATA) + "/jupiter_phenomena_2016.txt");
+    ASSERT_TRUE(file.good());
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string date, time, what;
+        fields >> date >> time >> what;
+        const std::size_t dot = what.find('.');
+        Listed l{At((date + "T" + time + "Z").c_str()), 0, EventKind::ElongationWest};
+        for (int i = 1; i <= 4; ++i) l.moon = what.substr(0, dot) == numerals[i] ? i : l.moon;
+        for (const auto& k : kinds) l.kind = what.substr(dot + 1) == k.word ? k.kind : l.kind;
+        ASSERT_TRUE(l.moon != 0 && l.kind != EventKind::ElongationWest) << line;
+        listed.push_back(l);
+    }
+    ASSERT_EQ(listed.size(), 60u);
+    EventSearch search;
+    StartEventSearch(search, PreciseTheory(TimeScale::UT), At("2016-01-01T00:00Z"), At("2016-01-09T23:59:59Z"), AllMoons);
+    std::vector<MoonEvent> found;
+    for (MoonEvent e; NextEvent(search, e);) {
+        if (e.kind != EventKind::ElongationEast && e.kind != EventKind::ElongationWest) found.push_back(e);
+    }
+    ASSERT_EQ(found.size(), listed.size()) << "the same phenomena, none more";
+    std::vector<double> apart;
+    for (const Listed& l : listed) {
+        const auto match = std::find_if(found.begin(), found.end(), [&](const MoonEvent& e) {
+            return e.moon == l.moon && e.kind == l.kind && std::llabs(e.seconds - l.seconds) <= 60;
+        });
+        ASSERT_NE(match, found.end()) << moonNames[l.moon] << " " << EventName(l.kind) << " near " << l.seconds;
+        apart.push_back(std::fabs(static_cast<double>(match->seconds - l.seconds)));
+        found.erase(match);
+    }
+    std::sort(apart.begin(), apart.end());
+    // Rounding to the minute alone leaves a median of 15 s.
+    EXPECT_LT(apart[apart.size() / 2], 30) << "the median";
 }
 
 TEST(EventSearch, ThePreciseTheoryIsSearchedToTheEdgesOfItsSpan) {
@@ -297,6 +466,17 @@ void StepCompute(int64_t seconds, uint8_t moons, MoonSky& sky) {
     }
 }
 
+// The same with every contact condition changing with its phenomenon.
+void StepContacts(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) {
+    StepCompute(seconds, moons, sky);
+    for (int i = 1; i <= 4; ++i) {
+        if ((moons >> i & 1) == 0) continue;
+        const bool* on = sky.moon[i].on;
+        const bool held[ContactCount] = {on[0], on[0], on[Occultation], on[Occultation], on[Eclipse], on[Eclipse]};
+        for (int c = 0; c < ContactCount; ++c) contacts.moon[i].on[c] = held[c];
+    }
+}
+
 TEST(EventSearch, EventsOfOneSecondComeInTheirOrder) {
     const MoonTheory steps{"steps", 0x0f, 0, 1000000, StepCompute};
     std::vector<std::string> listed;
@@ -322,6 +502,37 @@ TEST(EventSearch, EventsOfOneSecondComeInTheirOrder) {
     };
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(Search(steps, 10, 12, 0x0e), BruteForce(steps, 10, 12, 0x0e)) << "and the scan lists the same";
+
+    MoonTheory touching = steps;
+    touching.computeContacts = StepContacts;
+    listed.clear();
+    StartEventSearch(search, touching, 10, 12, 0x0e, false, true);
+    while (NextEvent(search, e)) {
+        listed.push_back(std::to_string(e.seconds) + " " + moonNames[e.moon] + " " + EventName(e.kind));
+    }
+    const std::vector<std::string> withContacts = {
+        "10 Io transit-contact-1", "10 Io transit-start", "10 Io transit-contact-2", "10 Io shadow-start",
+        "10 Europa transit-contact-1", "10 Europa transit-start", "10 Europa transit-contact-2", "10 Europa shadow-start",
+        "10 Ganymede eclipse-contact-3", "10 Ganymede eclipse-end", "10 Ganymede eclipse-contact-4",
+        // About each end contacts 3 and 4, about each start 1 and 2.
+        "11 Io transit-contact-3", "11 Io transit-end", "11 Io transit-contact-4", "11 Io shadow-end",
+        "11 Io occultation-contact-1", "11 Io occultation-start", "11 Io occultation-contact-2",
+        "11 Io eclipse-contact-1", "11 Io eclipse-start", "11 Io eclipse-contact-2", "11 Io elongation-west",
+        "11 Europa transit-contact-3", "11 Europa transit-end", "11 Europa transit-contact-4", "11 Europa shadow-end",
+        "11 Europa occultation-contact-1", "11 Europa occultation-start", "11 Europa occultation-contact-2",
+        "11 Europa eclipse-contact-1", "11 Europa eclipse-start", "11 Europa eclipse-contact-2",
+        "11 Europa elongation-west",
+        "11 Ganymede occultation-contact-1", "11 Ganymede occultation-start", "11 Ganymede occultation-contact-2",
+        "11 Ganymede elongation-west",
+        "12 Io occultation-contact-3", "12 Io occultation-end", "12 Io occultation-contact-4",
+        "12 Io eclipse-contact-3", "12 Io eclipse-end", "12 Io eclipse-contact-4",
+        "12 Europa occultation-contact-3", "12 Europa occultation-end", "12 Europa occultation-contact-4",
+        "12 Europa eclipse-contact-3", "12 Europa eclipse-end", "12 Europa eclipse-contact-4",
+        // Ganymede from behind the disk straight into the shadow: none of their contacts shows.
+    };
+    EXPECT_EQ(listed, withContacts);
+    EXPECT_EQ(Search(touching, 10, 12, 0x0e, true), BruteForce(touching, 10, 12, 0x0e, true))
+        << "and the scan lists the same";
 }
 
 TEST(EventSearch, AWindowSplitInTwoListsTheSameEventsOnce) {
@@ -340,8 +551,8 @@ TEST(EventSearch, AWindowSplitInTwoListsTheSameEventsOnce) {
           "2000-06-10T12:00Z"}},
         // Io's eclipse start, its hidden occultation start and eclipse end, its occultation end.
         {PreciseTheory(TimeScale::UT), "2025-12-30T00:00Z", "2026-01-04T00:00Z",
-         {"2026-01-01T15:45:27Z", "2026-01-01T15:45:28Z", "2026-01-01T15:58:21Z", "2026-01-01T15:58:22Z",
-          "2026-01-01T18:01:23Z", "2026-01-01T18:01:24Z", "2026-01-01T18:15:05Z", "2026-01-01T18:15:06Z"}},
+         {"2026-01-01T15:45:05Z", "2026-01-01T15:45:06Z", "2026-01-01T15:58:21Z", "2026-01-01T15:58:22Z",
+          "2026-01-01T18:01:45Z", "2026-01-01T18:01:46Z", "2026-01-01T18:15:05Z", "2026-01-01T18:15:06Z"}},
     };
     for (const Case& c : cases) {
         const int64_t from = At(c.from), to = At(c.to);

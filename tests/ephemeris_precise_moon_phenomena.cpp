@@ -109,7 +109,7 @@ TEST(ephemeris_precise_moon_phenomena, EveryMarginChangesNoFasterThanItsBound) {
                                            {a.litHalf, b.litHalf},               {a.litEllipse, b.litEllipse},
                                            {a.shadowUpstream, b.shadowUpstream}, {a.shadowDisk, b.shadowDisk},
                                            {a.shadowHalf, b.shadowHalf},         {a.shadowEllipse, b.shadowEllipse},
-                                           {a.umbraBehind, b.umbraBehind},       {a.umbraEllipse, b.umbraEllipse}};
+                                           {a.eclipseBehind, b.eclipseBehind},   {a.eclipseDisk, b.eclipseDisk}};
                 for (size_t k = 0; k < sizeof pairs / sizeof pairs[0]; ++k)
                     EXPECT_LE(std::fabs(pairs[k][1] - pairs[k][0]), limit)
                         << "margin " << k << " of moon " << moon << " over " << dt << " s from " << s;
@@ -148,19 +148,19 @@ struct Boundary {
 
 const Boundary boundaries[] = {
     {"Io's transit starting near opposition", 1, Phenomenon::Transit, 2026, 1, 11, 9, 14, 41},
-    {"Io's eclipse starting 39 s after its occultation, near opposition", 1, Phenomenon::Eclipse, 2026, 1, 10, 12, 8, 27},
+    {"Io's eclipse starting 17 s after its occultation, near opposition", 1, Phenomenon::Eclipse, 2026, 1, 10, 12, 8, 5},
     {"Io's transit starting near quadrature, 76 s after it crosses the dark limb", 1, Phenomenon::Transit, 2026, 4, 11,
      14, 26, 43},
-    {"Io's eclipse starting behind the disk near quadrature", 1, Phenomenon::Eclipse, 2026, 4, 10, 18, 33, 15},
+    {"Io's eclipse starting behind the disk near quadrature", 1, Phenomenon::Eclipse, 2026, 4, 10, 18, 32, 53},
     {"Io eclipsed, then occulted while still in the shadow", 1, Phenomenon::Occultation, 2026, 1, 1, 15, 58, 22},
-    {"Io's eclipse ending hidden behind the disk", 1, Phenomenon::Eclipse, 2026, 1, 1, 18, 1, 24},
-    {"Io's eclipse starting", 1, Phenomenon::Eclipse, 2026, 1, 1, 15, 45, 28},
-    {"Europa's eclipse starting before it is occulted", 2, Phenomenon::Eclipse, 2026, 1, 2, 20, 12, 50},
+    {"Io's eclipse ending hidden behind the disk", 1, Phenomenon::Eclipse, 2026, 1, 1, 18, 1, 46},
+    {"Io's eclipse starting", 1, Phenomenon::Eclipse, 2026, 1, 1, 15, 45, 6},
+    {"Europa's eclipse starting before it is occulted", 2, Phenomenon::Eclipse, 2026, 1, 2, 20, 12, 6},
     {"Ganymede's occultation ending", 3, Phenomenon::Occultation, 2026, 1, 3, 15, 57, 13},
     {"Callisto's grazing transit (five minutes long)", 4, Phenomenon::Transit, 2031, 10, 4, 12, 0, 16},
     {"Callisto's grazing shadow (eleven minutes on the disk)", 4, Phenomenon::Shadow, 2025, 5, 20, 19, 42, 59},
     {"Callisto's shortest occultation of the decade", 4, Phenomenon::Occultation, 2028, 3, 15, 21, 53, 18},
-    {"Callisto's shortest eclipse of the decade", 4, Phenomenon::Eclipse, 2028, 5, 21, 22, 32, 35},
+    {"Callisto's shortest eclipse of the decade (47 minutes)", 4, Phenomenon::Eclipse, 2028, 6, 7, 16, 31, 11},
     {"Io's shadow starting", 1, Phenomenon::Shadow, 2025, 6, 16, 13, 24, 11},
     {"Io's transit ending", 1, Phenomenon::Transit, 2025, 6, 16, 15, 30, 16},
 };

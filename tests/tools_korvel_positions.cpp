@@ -442,6 +442,13 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
         {"a drift with two signs", {"--events", "--grs", "60@2027-01-01,+-1"}, "", "malformed drift"},
         {"a drift too fast for a cloud", {"--events", "--grs", "60@2027-01-01,-400"}, "",
          "--grs: the drift lies outside -360 to 360 degrees per 30 days '60@2027-01-01,-400'"},
+        // Contacts are the precise theory's, and events.
+        {"contacts of the model", {"--model", "--events", "--contacts"}, "",
+         "--contacts is not for the model: it has neither the moons' disks nor Jupiter's shadow"},
+        {"contacts of one instant's positions", {"--contacts", "2027-01-02"}, "", "--contacts", true},
+        {"contacts of a range's positions", {"--contacts", "--from", "2027-01-02", "--to", "2027-01-03", "--step", "01:00"},
+         "", "--contacts", true},
+        {"contacts of standard input's positions", {"--contacts", "-"}, "2027-01-02\n", "--contacts", true},
     };
     for (const Case& c : cases) {
         ToolRun run = RunTool(c.args, c.input);
@@ -682,7 +689,7 @@ TEST(korvel_positions, IsoAndLocalTimesAreWrittenAsAsked) {
         {"the table in ISO in TT", {"--precise", "--tt", "--iso", "2027-01-02T04:00"},
          {"Computed with the precise theory: ", "Instant                Moon  ", "2027-01-02T04:00:00 TT Io    "}},
         {"events in TT", {"--precise", "--tt", "--events", "--csv", "--iso", "--from", "2026-01-01T15:00"},
-         {"instant,jd,moon,event,west,north", "2026-01-01T15:46:43 TT,"}},
+         {"instant,jd,moon,event,west,north", "2026-01-01T15:46:21 TT,"}},
         {"vectors in CSV", {"--vectors", "--csv", "2027-01-02T04:00Z"},
          {"date,time,jd,moon,x_km,y_km,z_km", "02/01/2027,04:00:00,2461407.666667,Io,331810,-234416,-106620"}},
         {"vectors in ISO", {"--precise", "--vectors", "--csv", "--iso", "2027-01-02T04:00Z"},
@@ -868,6 +875,108 @@ TEST(korvel_positions, EventsOverTheirDefaultRangesAndFormats) {
     EXPECT_GE(ioElongations, 2) << "Io is farthest east or west every 21 hours";
 }
 
+// --contacts adds the contacts' rows in every format and changes no other: the list without
+// them is the list with them less their rows, byte for byte (the table but for its wider Event
+// column), also from a place with --visible, by the local clock and on many threads; and the
+// contacts' rows are the search's.
+TEST(korvel_positions, ContactsAddTheirRowsAndChangeNoOther) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+    };
+    const std::vector<std::string> night = {"--from", "2026-01-01T00:00Z", "--to", "2026-01-03T12:00Z"};
+    const Case cases[] = {
+        {"the table", {"--events"}, {}},
+        {"CSV", {"--events", "--csv"}, {}},
+        {"JSON in ISO", {"--events", "--json", "--iso"}, {}},
+        {"CSV at an offset, 17 digits, on 5 threads", {"--events", "--csv", "--utc-offset", "+05:30", "--digits", "17",
+                                                       "--threads", "5"}, {}},
+        {"the visible ones from Berlin, by its clocks", {"--events", "--csv", "--visible", "--place", "52.52N,13.40E",
+                                                         "--local"}, {"TZ=Europe/Berlin"}},
+        {"the table from Cape Town", {"--events", "--place", "33.9S,18.4E"}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> plainArgs = c.args, withArgs = c.args;
+        plainArgs.insert(plainArgs.end(), night.begin(), night.end());
+        withArgs.insert(withArgs.end(), night.begin(), night.end());
+        withArgs.push_back("--contacts");
+        const ToolRun plain = RunTool(plainArgs, "", c.environment), with = RunTool(withArgs, "", c.environment);
+        ASSERT_EQ(plain.status, 0) << c.what << ": " << plain.err;
+        ASSERT_EQ(with.status, 0) << c.what << ": " << with.err;
+        const bool table = std::find(c.args.begin(), c.args.end(), "--csv") == c.args.end() &&
+                           std::find(c.args.begin(), c.args.end(), "--json") == c.args.end();
+        // The table's rows, from its title on, with their Event column brought back to its
+        // width without contacts: four blanks fewer after the longest name a centre's event has.
+        const std::vector<std::string> withLines = Lines(with.out);
+        std::size_t title = 0, column = 0;
+        while (table && title < withLines.size() && (column = withLines[title].find("Event")) == std::string::npos) ++title;
+        const auto narrowed = [&](std::size_t k) {
+            std::string line = withLines[k];
+            if (table && k >= title && line.size() > column + 23) {
+                EXPECT_EQ(line.substr(column + 19, 4), "    ") << c.what << ": " << line;
+                line.erase(column + 19, 4);
+            }
+            return line;
+        };
+        std::vector<std::string> rest;
+        int contacts = 0;
+        const bool visible = std::find(c.args.begin(), c.args.end(), "--visible") != c.args.end();
+        for (std::size_t k = 0; k < withLines.size(); ++k) {
+            if (withLines[k].find("-contact-") == std::string::npos) {
+                rest.push_back(narrowed(k));
+                continue;
+            }
+            ++contacts;
+            if (visible) {
+                const std::vector<std::string> f = Fields(withLines[k]);
+                ASSERT_EQ(f.size(), 9u) << withLines[k];
+                EXPECT_GE(std::strtod(f[7].c_str(), nullptr), 10) << "Jupiter up: " << withLines[k];
+                EXPECT_LE(std::strtod(f[8].c_str(), nullptr), -6) << "the Sun down: " << withLines[k];
+            }
+        }
+        EXPECT_EQ(rest, Lines(plain.out)) << c.what;
+        EXPECT_GT(contacts, 10) << c.what;
+    }
+    // The contacts' rows are the search's, written as every event row is.
+    const int64_t from = ReadInstant(night[1], 0).seconds, to = ReadInstant(night[3], 0).seconds;
+    OutputStyle style = StyleFor(Format::Csv, 17);
+    style.contacts = true;
+    Row row;
+    WriteEventsHeader(style, row);
+    std::string expected(row.View());
+    EventSearch search;
+    StartEventSearch(search, PreciseTheory(TimeScale::UT), from, to, 0x1e, false, true);
+    for (MoonEvent e; NextEvent(search, e);) {
+        WriteEventRow(style, e, row);
+        expected += row.View();
+    }
+    const ToolRun run = RunTool({"--events", "--contacts", "--csv", "--digits", "17", "--from", night[1], "--to", night[3]});
+    EXPECT_TRUE(run.out == expected);
+    EXPECT_NE(run.out.find(",Io,eclipse-contact-1,"), std::string::npos);
+}
+
+// The table's Event column takes the contacts' longest name and two blanks, four more than
+// without them, and its other columns stay under their titles.
+TEST(korvel_positions, TheTableWithContactsKeepsItsColumnsUnderTheirTitles) {
+    const std::vector<std::string> range = {"--events", "--from", "2026-01-01T15:00Z", "--to", "2026-01-01T19:00Z"};
+    std::vector<std::string> withArgs = range;
+    withArgs.push_back("--contacts");
+    const auto plain = Lines(RunTool(range).out), with = Lines(RunTool(withArgs).out);
+    ASSERT_GT(plain.size(), 3u);
+    ASSERT_GT(with.size(), 5u);
+    const std::size_t event = with[1].find("Event"), west = with[1].find("West/East");
+    ASSERT_NE(west, std::string::npos) << with[1];
+    EXPECT_EQ(west - event, plain[1].find("West/East") - plain[1].find("Event") + 4);
+    EXPECT_GE(west - event, std::string("occultation-contact-1").size() + 2 + 1);
+    for (std::size_t k = 2; k < with.size(); ++k) {
+        const std::string& line = with[k];
+        EXPECT_EQ(line.find(' ', event), line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-1234", event)) << line;
+        const std::size_t side = line.find_first_of("WE", line.find(' ', event));
+        EXPECT_EQ(side, west + std::string("West/Eas").size()) << "the side letter under the title's end: " << line;
+    }
+}
+
 // Output that cannot be written is a failure, said in one line, whatever was being written.
 TEST(korvel_positions, OutputThatCannotBeWrittenFailsWithStatusOne) {
     char dir[] = "/tmp/korvel_positions_pipe_XXXXXX";
@@ -958,6 +1067,10 @@ TEST(korvel_positions, ThreadsWriteTheSameBytesAsOne) {
         {"--precise", "--events", "--csv", "--digits", "17", "--from", "2026-01-01", "--to", "2026-04-01"},
         {"--precise", "--events", "--tt", "--json", "--iso", "--moon", "callisto", "--from", "2028-01-01", "--to",
          "2030-01-01"},
+        // With the contacts, whose search is another.
+        {"--events", "--contacts", "--csv", "--digits", "17", "--from", "2026-01-01", "--to", "2026-02-15"},
+        {"--events", "--contacts", "--place", "52.52N,13.40E", "--visible", "--moon", "callisto", "--moon", "io",
+         "--from", "2025-01-01", "--to", "2025-04-01"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> one = args;
@@ -1285,7 +1398,7 @@ TEST(korvel_positions, PreciseRowsAreThePreciseTheorysNumbers) {
 // chunk of eight days starts on: here on the very second Io's eclipse starts, the second after
 // its occultation starts unseen, and the second its occultation ends.
 TEST(korvel_positions, PreciseEventsAreTheSearchsAcrossChunkEdges) {
-    for (const char* from : {"2025-12-24T15:45:28Z", "2025-12-24T15:58:23Z", "2025-12-24T18:15:06Z"}) {
+    for (const char* from : {"2025-12-24T15:45:06Z", "2025-12-24T15:58:23Z", "2025-12-24T18:15:06Z"}) {
         const int64_t start = ReadInstant(from, 0).seconds, end = start + 24 * SecondsPerDay;
         OutputStyle style = StyleFor(Format::Csv, 17);
         style.iso = true;
@@ -1298,7 +1411,7 @@ TEST(korvel_positions, PreciseEventsAreTheSearchsAcrossChunkEdges) {
             WriteEventRow(style, e, row);
             expected += row.View();
         }
-        ASSERT_NE(expected.find("2026-01-01T15:45:28Z,"), std::string::npos);
+        ASSERT_NE(expected.find("2026-01-01T15:45:06Z,"), std::string::npos);
         for (const char* threads : {"1", "2", "3", "16"}) {
             const CivilTime t = CivilFromSeconds(end);
             char to[32];

@@ -269,9 +269,24 @@ TEST(Calendar, EitherTheoryGivesTheSamePhenomenonTheSameUid) {
     const auto b = Events(CalendarEvents(precise.options, precise.options.from, precise.options.to));
     std::map<std::string, const Properties*> byUid;
     for (const Properties& e : b) byUid[e.at("UID")] = &e;
-    int matched = 0;
+    int matched = 0, inEclipse = 0;
     for (const Properties& e : a) {
-        const auto other = byUid.find(e.at("UID"));
+        auto other = byUid.find(e.at("UID"));
+        const std::size_t occultation = e.at("UID").find("-occultation-");
+        if (other == byUid.end() && occultation != std::string::npos) {
+            // Near opposition Io may enter the shadow seconds before it passes behind the disk and
+            // come out from behind it seconds before it leaves the shadow: neither end of the
+            // occultation is seen, and the calendar has the eclipse of that revolution instead.
+            std::string eclipse = e.at("UID");
+            eclipse.replace(occultation, 13, "-eclipse-");
+            other = byUid.find(eclipse);
+            ASSERT_NE(other, byUid.end()) << e.at("UID") << " of the model at " << e.at("DTSTART");
+            EXPECT_NE(other->second->at("DESCRIPTION").find("Io is eclipsed"), std::string::npos) << eclipse;
+            const int64_t shift = std::llabs(At(other->second->at("DTSTART").c_str()) - At(e.at("DTSTART").c_str()));
+            EXPECT_LT(shift, 1200) << eclipse;
+            ++inEclipse;
+            continue;
+        }
         ASSERT_NE(other, byUid.end()) << e.at("UID") << " of the model at " << e.at("DTSTART");
         EXPECT_EQ(other->second->at("SUMMARY"), e.at("SUMMARY"));
         // Within the model's quarter of an hour of the precise times.
@@ -280,6 +295,7 @@ TEST(Calendar, EitherTheoryGivesTheSamePhenomenonTheSameUid) {
         ++matched;
     }
     EXPECT_GT(matched, 200);
+    EXPECT_LE(inEclipse, 3) << "only the occultations of Io within days of opposition";
     std::set<std::string> uids;
     for (const Properties& e : b) EXPECT_TRUE(uids.insert(e.at("UID")).second) << "twice: " << e.at("UID");
     EXPECT_GT(b.size(), a.size()) << "the precise theory adds the shadows and the eclipses";
@@ -374,11 +390,19 @@ TEST(Calendar, APhenomenonCutByTheRangeKeepsBothEnds) {
 }
 
 // The calendar of a range cut into pieces anywhere is the calendar of the whole: each event
-// is written by the piece that holds its first listed end.
+// is written by the piece that holds its first listed end (or contact).
 TEST(Calendar, PiecesOfTheRangeGiveEachEventOnce) {
-    for (const MoonTheory* theory : {&ModelTheory(), &Precise()}) {
+    struct Case {
+        const MoonTheory* theory;
+        bool contacts;
+    };
+    for (const Case& c : {Case{&ModelTheory(), false}, Case{&Precise(), false}, Case{&Precise(), true}}) {
+        const MoonTheory* theory = c.theory;
+        std::vector<std::string> args = {"--ics", "--visible", "--place", "-33.9,18.4", "--from", "2027-05-01", "--to",
+                                         "2027-06-10"};
+        if (c.contacts) args.push_back("--contacts");
         Made made;
-        Make({"--ics", "--visible", "--place", "-33.9,18.4", "--from", "2027-05-01", "--to", "2027-06-10"}, *theory, made);
+        Make(args, *theory, made);
         ASSERT_EQ(made.status, -1) << made.err;
         const Options& o = made.options;
         const std::string whole = CalendarEvents(o, o.from, o.to);
@@ -390,9 +414,82 @@ TEST(Calendar, PiecesOfTheRangeGiveEachEventOnce) {
             from += step;
         }
         pieces += CalendarEvents(o, from, o.to);
-        EXPECT_EQ(pieces, whole) << theory->name;
+        EXPECT_EQ(pieces, whole) << theory->name << (c.contacts ? " with contacts" : "");
         EXPECT_GT(Events(whole).size(), 10u) << theory->name;
     }
+}
+
+// With --contacts a transit, an occultation or an eclipse spans its contact 1 to its contact 4,
+// the contacts the search finds about its centre's start and end, and keeps the UID it has
+// without them; shadow transits and elongations stay as they are; what comes in besides are
+// phenomena whose centre is never listed: grazes of the disk alone, or an occultation whose
+// centre's start and end are both hidden in the shadow.
+TEST(Calendar, WithContactsAnEventSpansContact1ToContact4AndKeepsItsUid) {
+    // Callisto's disk grazes the shadow (8 and 25 April, 12 May), the limb behind (12 May) and in
+    // front (20 May).
+    const std::vector<std::string> args = {"--ics", "--from", "2025-04-01", "--to", "2025-06-01"};
+    std::vector<std::string> withArgs = args;
+    withArgs.push_back("--contacts");
+    Made plain, with;
+    Make(args, Precise(), plain);
+    Make(withArgs, Precise(), with);
+    ASSERT_EQ(plain.status, -1) << plain.err;
+    ASSERT_EQ(with.status, -1) << with.err;
+    const auto before = Events(CalendarEvents(plain.options, plain.options.from, plain.options.to));
+    const auto after = Events(CalendarEvents(with.options, with.options.from, with.options.to));
+    // Every contact of the range and a day beyond, seen or not: (moon, kind, number) at seconds.
+    std::set<std::string> contacts;
+    EventSearch search;
+    StartEventSearch(search, Precise(), plain.options.from - 86400, plain.options.to + 86400, 0x1e, true, true);
+    for (MoonEvent e; NextEvent(search, e);) {
+        const int number = ContactNumber(e.kind);
+        if (number == 0) continue;
+        std::string kind = EventName(e.kind);
+        kind = kind.substr(0, kind.find("-contact-"));
+        contacts.insert(std::string(moonNames[e.moon]) + " " + kind + " " + std::to_string(number) + " " + Stamp(e.seconds));
+    }
+    std::map<std::string, const Properties*> byUid;
+    for (const Properties& e : after) byUid[e.at("UID")] = &e;
+    const auto contactAt = [&](const Properties& e, int number, const std::string& when) {
+        std::string uid = e.at("UID");
+        std::string moon = uid.substr(0, uid.find('-'));
+        moon[0] = static_cast<char>(moon[0] - 'a' + 'A');
+        const std::string kind = uid.substr(moon.size() + 1, uid.rfind('-') - moon.size() - 1);
+        return contacts.count(moon + " " + kind + " " + std::to_string(number) + " " + when) == 1;
+    };
+    int spanned = 0;
+    for (const Properties& e : before) {
+        const auto other = byUid.find(e.at("UID"));
+        ASSERT_NE(other, byUid.end()) << e.at("UID");
+        const Properties& o = *other->second;
+        const std::string& uid = e.at("UID");
+        if (uid.find("-shadow-transit-") != std::string::npos || uid.find("-elongation-") != std::string::npos) {
+            EXPECT_EQ(o.at("DTSTART"), e.at("DTSTART")) << uid;
+            EXPECT_EQ(o.count("DTEND") ? o.at("DTEND") : "", e.count("DTEND") ? e.at("DTEND") : "") << uid;
+            EXPECT_EQ(o.at("DESCRIPTION"), e.at("DESCRIPTION")) << uid;
+            continue;
+        }
+        EXPECT_TRUE(contactAt(o, 1, o.at("DTSTART"))) << uid << " starts at " << o.at("DTSTART");
+        EXPECT_TRUE(contactAt(o, 4, o.at("DTEND"))) << uid << " ends at " << o.at("DTEND");
+        EXPECT_LT(o.at("DTSTART"), e.at("DTSTART")) << uid << ": contact 1 before the centre's start";
+        EXPECT_GT(o.at("DTEND"), e.at("DTEND")) << uid << ": contact 4 after the centre's end";
+        EXPECT_EQ(o.at("SUMMARY"), e.at("SUMMARY")) << uid;
+        EXPECT_NE(o.at("DESCRIPTION").find("Contacts: 1 at "), std::string::npos) << uid;
+        ++spanned;
+    }
+    EXPECT_GT(spanned, 100);
+    std::set<std::string> plainUids;
+    for (const Properties& e : before) plainUids.insert(e.at("UID"));
+    int grazes = 0;
+    for (const Properties& e : after) {
+        if (plainUids.count(e.at("UID")) != 0) continue;
+        EXPECT_TRUE(contactAt(e, 1, e.at("DTSTART"))) << e.at("UID");
+        EXPECT_TRUE(contactAt(e, 4, e.at("DTEND"))) << e.at("UID");
+        const bool graze = e.at("SUMMARY").find(" grazes Jupiter's ") != std::string::npos;
+        grazes += graze;
+        EXPECT_EQ(graze, e.at("DESCRIPTION").find("; its centre stays outside.") != std::string::npos) << e.at("UID");
+    }
+    EXPECT_EQ(grazes, 5) << "Callisto's five grazes";
 }
 
 // Where the moon goes behind the disk already in Jupiter's shadow, or comes out of the shadow

@@ -39,7 +39,7 @@ _korvel_positions()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-h --help -V --version --from --to --step --events --moon
+        COMPREPLY=($(compgen -W '-h --help -V --version --from --to --step --events --contacts --moon
             --csv --json --iso --utc-offset --model --precise --vectors --tt --digits --place --visible
             --jupiter-above --sun-below --night --nights --local --ics --jupiter --grs --chart --sky --view --size
             --threads -' -- "$cur"))

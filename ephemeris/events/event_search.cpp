@@ -14,6 +14,13 @@ const MoonView& SampleAt(EventSearch& search, int64_t seconds, int moon) {
     return search.sky.moon[moon];
 }
 
+// The same with the moon's contacts too, in search.contactSky, when they are asked for.
+const MoonView& SamplePhenomenaAt(EventSearch& search, int64_t seconds, int moon) {
+    if (!search.contacts) return SampleAt(search, seconds, moon);
+    search.theory->computeContacts(seconds, static_cast<uint8_t>(1u << moon), search.sky, search.contactSky);
+    return search.sky.moon[moon];
+}
+
 bool Computes(const MoonTheory& theory, int p) { return (theory.phenomena >> p & 1) != 0; }
 
 int Index(Phenomenon p) { return static_cast<int>(p); }
@@ -22,28 +29,42 @@ int Index(Phenomenon p) { return static_cast<int>(p); }
 
 // Whole seconds after the tracker's second that are sure to hold every phenomenon as it is:
 // those less than the smallest calm away (at least one, for the next second is looked at in
-// any case; a calm that is no number promises nothing).
-int64_t SafeStep(const MoonTheory& theory, const MoonView& v) {
+// any case; a calm that is no number promises nothing). With contacts (non-null), theirs too.
+int64_t SafeStep(const MoonTheory& theory, const MoonView& v, const MoonContacts* contacts) {
     double calm = 1e9;
     for (int p = 0; p < PhenomenonCount; ++p) {
         if (Computes(theory, p) && !(v.calm[p] >= calm)) calm = v.calm[p];
+    }
+    for (int c = 0; contacts != nullptr && c < ContactCount; ++c) {
+        if (!(contacts->calm[c] >= calm)) calm = contacts->calm[c];
     }
     if (!(calm > 1)) return 1;
     const double whole = std::ceil(calm) - 1;
     return whole < 1 ? 1 : static_cast<int64_t>(whole);
 }
 
-bool SamePhenomena(const MoonTheory& theory, const MoonView& v, const PhenomenaTracker& k) {
+// The moon's contacts as last looked at, when the search follows them.
+const MoonContacts* ContactsOf(const EventSearch& search, int moon) {
+    return search.contacts ? &search.contactSky.moon[moon] : nullptr;
+}
+
+bool SamePhenomena(const MoonTheory& theory, const MoonView& v, const MoonContacts* contacts,
+                   const PhenomenaTracker& k) {
     for (int p = 0; p < PhenomenonCount; ++p) {
         if (Computes(theory, p) && v.on[p] != k.on[p]) return false;
+    }
+    for (int c = 0; contacts != nullptr && c < ContactCount; ++c) {
+        if (contacts->on[c] != k.contactOn[c]) return false;
     }
     return true;
 }
 
-void MoveTo(const MoonTheory& theory, PhenomenaTracker& k, int64_t seconds, const MoonView& view) {
+void MoveTo(const MoonTheory& theory, PhenomenaTracker& k, int64_t seconds, const MoonView& view,
+            const MoonContacts* contacts) {
     k.at = seconds;
     for (int p = 0; p < PhenomenonCount; ++p) k.on[p] = view.on[p];
-    k.safeStep = SafeStep(theory, view);
+    for (int c = 0; contacts != nullptr && c < ContactCount; ++c) k.contactOn[c] = contacts->on[c];
+    k.safeStep = SafeStep(theory, view, contacts);
 }
 
 bool Hidden(const bool on[PhenomenonCount]) {
@@ -63,44 +84,86 @@ MoonEvent EventAt(int64_t seconds, int moon, int p, bool starts, const MoonView&
                      shadow ? x.shadowNorth : x.north, julianDay, seen};
 }
 
+// ---- contacts ------------------------------------------------------------------------------
+
+// The contacts of the phenomena that have them, by phenomenon (-1: none): its Touch and its
+// Whole (moon_theory.h), and the events they start and end.
+constexpr int touchOf[PhenomenonCount] = {static_cast<int>(Contact::TransitTouch),
+                                          static_cast<int>(Contact::OccultationTouch), -1,
+                                          static_cast<int>(Contact::EclipseTouch)};
+constexpr EventKind firstContact[PhenomenonCount] = {EventKind::TransitContact1, EventKind::OccultationContact1,
+                                                     EventKind::TransitContact1 /* a shadow has none */,
+                                                     EventKind::EclipseContact1};
+
+// The contact's event, with the moon's offsets, when it changes from before to now and an
+// observer sees it (or every change is asked for): contact number 1 to 4.
+bool ContactEvent(const EventSearch& search, const PhenomenaTracker& k, int64_t seconds, const MoonView& x,
+                  int p, int number, MoonEvent& out) {
+    const int c = touchOf[p] + (number == 1 || number == 4 ? 0 : 1);
+    const MoonContacts& now = search.contactSky.moon[k.moon];
+    const bool starts = number <= 2;
+    if (starts ? (k.contactOn[c] || !now.on[c]) : (!k.contactOn[c] || now.on[c])) return false;
+    // Hidden the other way: by the eclipse for an occultation, by the occultation for an eclipse.
+    const int other = p == Index(Phenomenon::Occultation) ? Index(Phenomenon::Eclipse)
+                      : p == Index(Phenomenon::Eclipse)   ? Index(Phenomenon::Occultation)
+                                                          : -1;
+    const bool seen = other < 0 || !(starts ? k.on[other] : x.on[other]);
+    if (!seen && !search.everyChange) return false;
+    out = MoonEvent{seconds, k.moon, static_cast<EventKind>(static_cast<int>(firstContact[p]) + number - 1), x.west,
+                    x.north, search.sky.julianDay, seen};
+    return true;
+}
+
+// A phenomenon's contacts about its end (3 before it, 4 after it) or its start (1 before, 2 after).
+int AddContact(const EventSearch& search, const PhenomenaTracker& k, int64_t seconds, const MoonView& x, int p,
+               int number, MoonEvent* out, int n) {
+    if (!search.contacts || touchOf[p] < 0) return n;
+    return ContactEvent(search, k, seconds, x, p, number, out[n]) ? n + 1 : n;
+}
+
 // The events of the changes from the tracker's second to the next one, what an observer
 // sees of them: a moon hidden the second before cannot disappear, nor one still hidden now
 // reappear.
 int ChangeEvents(const EventSearch& search, const PhenomenaTracker& k, int64_t seconds, const MoonView& x,
-                 MoonEvent out[PhenomenonCount]) {
+                 MoonEvent out[MaxEventsAtOnce]) {
     const MoonTheory& theory = *search.theory;
     const bool* before = k.on;
     const double julianDay = search.sky.julianDay;
     int n = 0;
     for (int p = 0; p < PhenomenonCount; ++p) {
+        n = AddContact(search, k, seconds, x, p, 3, out, n);
         const bool ends = Computes(theory, p) && before[p] && !x.on[p];
         const bool seen = !(Hides(p) && Hidden(x.on));
         if (ends && (seen || search.everyChange)) out[n++] = EventAt(seconds, k.moon, p, false, x, julianDay, seen);
+        n = AddContact(search, k, seconds, x, p, 4, out, n);
     }
     for (int p = 0; p < PhenomenonCount; ++p) {
+        n = AddContact(search, k, seconds, x, p, 1, out, n);
         const bool starts = Computes(theory, p) && !before[p] && x.on[p];
         const bool seen = !(Hides(p) && Hidden(before));
         if (starts && (seen || search.everyChange)) out[n++] = EventAt(seconds, k.moon, p, true, x, julianDay, seen);
+        n = AddContact(search, k, seconds, x, p, 2, out, n);
     }
     return n;
 }
 
 // The next listed events after the tracker's second, up to the second `to`.
-int NextPhenomenaEvents(EventSearch& search, PhenomenaTracker& k, MoonEvent out[PhenomenonCount]) {
+int NextPhenomenaEvents(EventSearch& search, PhenomenaTracker& k, MoonEvent out[MaxEventsAtOnce]) {
     const MoonTheory& theory = *search.theory;
     const int64_t to = search.to;
+    const MoonContacts* contacts = ContactsOf(search, k.moon);
     while (k.at < to) {
         int64_t step = k.safeStep;
         for (;;) {
             const int64_t next = step < to - k.at ? k.at + step : to;
-            const MoonView& x = SampleAt(search, next, k.moon);
-            if (SamePhenomena(theory, x, k)) {
-                MoveTo(theory, k, next, x);
+            const MoonView& x = SamplePhenomenaAt(search, next, k.moon);
+            if (SamePhenomena(theory, x, contacts, k)) {
+                MoveTo(theory, k, next, x, contacts);
                 break;
             }
             if (next == k.at + 1) {
                 const int n = ChangeEvents(search, k, next, x, out);
-                MoveTo(theory, k, next, x);
+                MoveTo(theory, k, next, x, contacts);
                 if (n > 0) return n;
                 break;
             }
@@ -233,16 +296,34 @@ const char* EventName(EventKind kind) {
         case EventKind::EclipseEnd: return "eclipse-end";
         case EventKind::ElongationEast: return "elongation-east";
         case EventKind::RedSpotTransit: return "grs-transit";
+        case EventKind::TransitContact1: return "transit-contact-1";
+        case EventKind::TransitContact2: return "transit-contact-2";
+        case EventKind::TransitContact3: return "transit-contact-3";
+        case EventKind::TransitContact4: return "transit-contact-4";
+        case EventKind::OccultationContact1: return "occultation-contact-1";
+        case EventKind::OccultationContact2: return "occultation-contact-2";
+        case EventKind::OccultationContact3: return "occultation-contact-3";
+        case EventKind::OccultationContact4: return "occultation-contact-4";
+        case EventKind::EclipseContact1: return "eclipse-contact-1";
+        case EventKind::EclipseContact2: return "eclipse-contact-2";
+        case EventKind::EclipseContact3: return "eclipse-contact-3";
+        case EventKind::EclipseContact4: return "eclipse-contact-4";
         case EventKind::ElongationWest: break;
     }
     return "elongation-west";
 }
 
+int ContactNumber(EventKind kind) {
+    const int k = static_cast<int>(kind) - static_cast<int>(EventKind::TransitContact1);
+    return k >= 0 && k < 12 ? k % 4 + 1 : 0;
+}
+
 void StartEventSearch(EventSearch& search, const MoonTheory& theory, int64_t from, int64_t to, uint8_t moons,
-                      bool everyChange) {
+                      bool everyChange, bool contacts) {
     search = EventSearch{};
     search.theory = &theory;
     search.everyChange = everyChange;
+    search.contacts = contacts && theory.computeContacts != nullptr;
     search.from = from > theory.firstSecond ? from : theory.firstSecond;
     search.to = to < theory.lastSecond ? to : theory.lastSecond;
     if (search.to < search.from) return;
@@ -253,7 +334,7 @@ void StartEventSearch(EventSearch& search, const MoonTheory& theory, int64_t fro
         phenomena.tracker.moon = moon;
         // The moon just before `from` decides whether a change happens at `from` itself.
         const int64_t before = search.from > theory.firstSecond ? search.from - 1 : search.from;
-        MoveTo(theory, phenomena.tracker, before, SampleAt(search, before, moon));
+        MoveTo(theory, phenomena.tracker, before, SamplePhenomenaAt(search, before, moon), ContactsOf(search, moon));
         EventSource& elongation = search.sources[search.sourceCount++];
         elongation.phenomena = false;
         elongation.elongation.moon = moon;

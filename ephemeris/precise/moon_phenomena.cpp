@@ -22,15 +22,6 @@ constexpr double KmPerSecondPerAuPerDay = KilometresPerAu / 86400;
 // (13.7 + 17.4 km/s) / 4.95 AU = 4.2e-8.
 constexpr double Turning = 1e-7;
 
-// The bound on every margin's rate for one moon, km/s: the moon's speed stretched by at most k,
-// plus the turning of the lines (a margin moves by at most five times its lever, distance plus
-// radius, stretched twice), plus room for the few parts in 10^4 by which the moon's own instant
-// runs faster or slower than the instant of observation (light time, Delta T).
-inline double RateBound(int moon) {
-    const double speed = Stretch * (moonSpeedBound[moon] + 0.02);
-    const double turning = 5 * Stretch * Stretch * (moonDistanceBound[moon] + Re) * Turning;
-    return (speed + turning + 0.01) * 1.001;
-}
 
 // The frame in which Jupiter is a sphere: the component along the pole stretched by k.
 inline Vec3 Stretched(Vec3 x, Vec3 pole) { return x + ((Stretch - 1) * Dot(x, pole)) * pole; }
@@ -83,20 +74,6 @@ inline PointSource SourceAt(Vec3 stretched) {
     s.kappa = Re * Re / s.far;
     s.terminator = std::sqrt(Re * Re - s.kappa * s.kappa);
     return s;
-}
-
-// The umbra: points beyond Jupiter along the sunlight axis at (scaled) distance L, within the
-// cone between the sphere and the stretched Sun. Toward the pole the Sun reaches farther (its
-// support there is Rsun sqrt(1 + (k^2 - 1) cos^2), cos the angle to the pole), so the section is
-// an ellipse, shrinking from Re by L (support - Re) / far along each axis.
-inline void TestUmbra(Vec3 moon, const JupiterView& v, const PhenomenaFrame& f, MoonMargins& m) {
-    const Vec3 x = Stretched(moon, v.pole);
-    const double along = Dot(x, f.umbraAxis);
-    const Vec3 section = x - along * f.umbraAxis;
-    const double semiEast = Re - along * f.shrinkEast, semiNorth = Re - along * f.shrinkNorth;
-    const double pe = Dot(section, f.umbraEast) / semiEast, pn = Dot(section, f.umbraNorth) / semiNorth;
-    m.umbraBehind = -along;
-    m.umbraEllipse = std::min(semiEast, semiNorth) * (std::sqrt(pe * pe + pn * pn) - 1);
 }
 
 double Combine(double largest, double a, double b) { return std::max(largest, std::max(a, b)); }
@@ -153,9 +130,9 @@ inline Vec3 ShadowPoint(const JupiterView& v, const SunRay& r, const LineTest& t
     return Unstretched(r.upstream < 0 ? FirstPoint(t, r.direction) : t.foot, v.pole);
 }
 
-inline Vec3 TestShadow(const JupiterView& v, const PhenomenaFrame& f, const MoonMotion& moon, Vec3 place, MoonMargins& m) {
-    const SunRay first = RayThrough(v, f, place);
-    const Vec3 firstShadow = ShadowPoint(v, first, MeetSphere(first.through, first.direction));
+inline Vec3 TestShadow(const JupiterView& v, const PhenomenaFrame& f, const MoonMotion& moon, Vec3 place,
+                       const SunRay& first, const LineTest& firstTest, MoonMargins& m) {
+    const Vec3 firstShadow = ShadowPoint(v, first, firstTest);
     // The shadow's light leaves shadow . sight / c after Jupiter's centre's (earlier when
     // nearer); the light that casts it passed the moon |shadow - moon| / c before that.
     const Vec3 moonThen =
@@ -171,30 +148,33 @@ inline Vec3 TestShadow(const JupiterView& v, const PhenomenaFrame& f, const Moon
 
 }  // namespace
 
+// The moon's speed stretched by at most k, plus the turning of the lines (a margin moves by at most
+// five times its lever, distance plus radius, stretched twice), plus room for the few parts in
+// 10^4 by which the moon's own instant runs faster or slower than the instant of observation
+// (light time, Delta T). A true distance (the contacts') changes no faster than the stretched one.
+double MarginRateBound(int moon) {
+    const double speed = Stretch * (moonSpeedBound[moon] + 0.02);
+    const double turning = 5 * Stretch * Stretch * (moonDistanceBound[moon] + Re) * Turning;
+    return (speed + turning + 0.01) * 1.001;
+}
+
 PhenomenaFrame MakePhenomenaFrame(const JupiterView& v) {
     PhenomenaFrame f;
     f.sun = (-Norm(v.heliocentric)) * v.sunlight;
     f.sunSource = SourceAt(Stretched(f.sun, v.pole));
     f.earthSource = SourceAt(Stretched(-v.geocentric, v.pole));
-    f.umbraAxis = Unit(Stretched(v.sunlight, v.pole));
-    f.umbraNorth = Unit(Across(v.pole, f.umbraAxis));
-    f.umbraEast = Cross(f.umbraAxis, f.umbraNorth);
-    const double poleCos = Dot(f.umbraNorth, v.pole);
-    const double reachNorth = SunRadiusKm * std::sqrt(1 + (Stretch * Stretch - 1) * (poleCos * poleCos));
-    f.shrinkEast = (SunRadiusKm - Re) / f.sunSource.far;
-    f.shrinkNorth = (reachNorth - Re) / f.sunSource.far;
     return f;
 }
 
 void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moon, const L12State& atEmission,
-                          MoonView& out, MoonMargins* marginsOut) {
+                          MoonView& out, MoonMargins* marginsOut, MoonPlaces* places) {
     const MoonMotion motion{KilometresPerAu * Vec3{atEmission.position[0], atEmission.position[1], atEmission.position[2]},
                             KmPerSecondPerAuPerDay *
                                 Vec3{atEmission.velocity[0], atEmission.velocity[1], atEmission.velocity[2]}};
     Vec3 seen;
     const Vec3 place = SeeMoon(v, motion, out, seen);
     MoonMargins m{};
-    m.rate = RateBound(moon);
+    m.rate = MarginRateBound(moon);
     // 2. Transit and occultation: the line from the Earth through the moon, against the disk and
     // the part of it the Sun lights (the Sun as Jupiter sees it, aberrated).
     const Vec3 lineOfSight = Unit(Stretched(v.geocentric + seen, v.pole));
@@ -203,9 +183,14 @@ void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moo
     m.sightDisk = sight.disk;
     m.litHalf = sight.half;
     m.litEllipse = sight.ellipse;
-    // 3. Eclipse: the moon as seen, against the umbra.
-    TestUmbra(place, v, f, m);
-    const Vec3 shadow = TestShadow(v, f, motion, place, m);
+    // 3. Eclipse: the line from the Sun's centre through the moon as seen meets the disk, the moon
+    // beyond it: the moon's centre is in the shadow of the Sun's centre, the instant at which it has
+    // lost about half its light (the almanacs' time of an eclipse). The same line starts the shadow.
+    const SunRay sunward = RayThrough(v, f, place);
+    const LineTest eclipse = MeetSphere(sunward.through, sunward.direction);
+    m.eclipseBehind = -sunward.upstream;
+    m.eclipseDisk = eclipse.disk;
+    const Vec3 shadow = TestShadow(v, f, motion, place, sunward, eclipse, m);
     const double shadowPerspective = v.distance / (v.distance + Dot(shadow, v.sight));
     out.shadowWest = shadowPerspective * Dot(shadow, v.west) / Re;
     out.shadowNorth = shadowPerspective * Dot(shadow, v.north) / Re;
@@ -214,7 +199,7 @@ void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moo
         Combine(m.sightDepth, m.sightDisk, std::min(m.litHalf, m.litEllipse)),              // Transit
         std::max(-m.sightDepth, m.sightDisk),                                                // Occultation
         Combine(m.shadowUpstream, m.shadowDisk, std::min(m.shadowHalf, m.shadowEllipse)),  // Shadow
-        std::max(m.umbraBehind, m.umbraEllipse),                                             // Eclipse
+        std::max(m.eclipseBehind, m.eclipseDisk),                                           // Eclipse
     };
     for (int p = 0; p < PhenomenonCount; ++p) {
         m.seconds[p] = km[p] / m.rate;
@@ -224,4 +209,5 @@ void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moo
         out.calm[p] = std::isnan(m.seconds[p]) ? 0 : std::fabs(m.seconds[p]);
     }
     if (marginsOut != nullptr) *marginsOut = m;
+    if (places != nullptr) *places = MoonPlaces{place, seen};
 }

@@ -7,11 +7,12 @@
 // - Its shadow falls along the line from the Sun through the moon as it was when the light that
 //   casts the shadow passed it (that light then still has to reach Jupiter, and the shadow's
 //   light the Earth).
-// - The disk is Jupiter's spheroid, and the umbra the cone of the spheroid and the Sun. Scaling
-//   the polar axis by Re / Rp turns the spheroid into a sphere of radius Re: lines stay lines,
-//   and every question becomes the sphere's, with the other directions scaled the same way (the
-//   Sun into an ellipsoid of polar radius Rsun Re / Rp, which narrows the umbra toward the poles
-//   by its own amount).
+// - The disk is Jupiter's spheroid. Scaling the polar axis by Re / Rp turns it into a sphere of
+//   radius Re: lines stay lines, and every question becomes the sphere's, with the other
+//   directions scaled the same way.
+// - A moon is eclipsed while the line from the Sun's centre through it meets the spheroid, the
+//   moon beyond it: its centre is in the shadow of the Sun's centre, where it has lost about half
+//   its light, the instant the almanacs give for an eclipse.
 // - Each condition is a signed margin, negative inside: distance-like in the scaled frame, so
 //   that none changes faster than a bound set by the moon's greatest speed and the slow turning
 //   of the lines of sight and of sunlight. A phenomenon that is the meeting of conditions takes
@@ -37,8 +38,8 @@ struct MoonMargins {
     double shadowDisk;      // the line from the Sun through the moon: distance less Re
     double shadowHalf;      // where it meets the disk is seen from the Earth: on the Earth's
     double shadowEllipse;   //   half of the disk, or within the visible part of the other half
-    double umbraBehind;     // the moon is beyond Jupiter from the Sun
-    double umbraEllipse;    // within the umbra's section there
+    double eclipseBehind;   // the moon is beyond Jupiter from the Sun
+    double eclipseDisk;     // the line from the Sun's centre through it: distance less Re
     double rate;            // km/s
     double seconds[PhenomenonCount];  // each phenomenon's margin over the rate: negative while on
 };
@@ -48,8 +49,12 @@ struct MoonMargins {
 inline constexpr double moonSpeedBound[5] = {0, 17.6, 14.05, 11.05, 8.4};
 inline constexpr double moonDistanceBound[5] = {0, 426000, 682000, 1078000, 1905000};
 
+// The bound on every margin's rate for one moon, km/s (see moon_phenomena.cpp): what the calm
+// seconds of its phenomena and of its contacts are counted by.
+double MarginRateBound(int moon);
+
 // What every moon's phenomena share at one instant, in the frame where Jupiter is a sphere: the
-// Sun and the Earth as point sources of light and of sight, and the umbra's axes.
+// Sun and the Earth as point sources of light and of sight.
 struct PointSource {
     Vec3 toward;          // unit vector from Jupiter's centre
     double far;           // distance
@@ -59,12 +64,16 @@ struct PointSource {
 struct PhenomenaFrame {
     Vec3 sun;                 // the Sun as Jupiter sees it (aberrated), km, true frame
     PointSource sunSource, earthSource;
-    Vec3 umbraAxis, umbraNorth, umbraEast;
-    double shrinkEast, shrinkNorth;  // the umbra's semi-axes shrink by these per km beyond Jupiter
 };
 PhenomenaFrame MakePhenomenaFrame(const JupiterView& view);
+
+// Where a moon was when the light seen from it left it, and where it is seen then, relative to
+// Jupiter's centre (km): what its contacts are judged from.
+struct MoonPlaces {
+    Vec3 place, seen;
+};
 
 // Moon i (1..4), whose place and velocity at Jupiter's emission time are given (AU, AU/day), as
 // seen in view. Fills the whole MoonView; calm is not cut by anything but the margins.
 void ComputeMoonPhenomena(const JupiterView& view, const PhenomenaFrame& frame, int moon, const L12State& atEmission,
-                          MoonView& out, MoonMargins* margins = nullptr);
+                          MoonView& out, MoonMargins* margins = nullptr, MoonPlaces* places = nullptr);

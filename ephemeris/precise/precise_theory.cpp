@@ -7,6 +7,7 @@
 #include "ephemeris/precise/jupiter_planet.h"
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
+#include "ephemeris/precise/moon_contacts.h"
 #include "ephemeris/precise/moon_phenomena.h"
 
 namespace {
@@ -22,7 +23,8 @@ double DaysFromEpoch(double ttSeconds) {
     return ttSeconds / SecondsPerDay + (UnixEpochJulianDay - L12EpochJulianDay);
 }
 
-void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale) {
+// The sky, and with contacts each moon's contacts too, from the same places.
+void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale, ContactSky* contacts = nullptr) {
     const JupiterView view = ComputeJupiterView(TtSecondsOf(seconds, scale));
     L12State states[5];
     ComputeL12States(view.emittedDays, moons, states);
@@ -32,16 +34,27 @@ void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale) {
     const double untilStep =
         scale == TimeScale::UT ? static_cast<double>(NextDeltaTStep(seconds) - seconds) : HUGE_VAL;
     const PhenomenaFrame frame = MakePhenomenaFrame(view);
+    const ContactFrame contactFrame = contacts != nullptr ? MakeContactFrame(view) : ContactFrame{};
     for (int i = 1; i <= 4; ++i) {
         if (!(moons & (1u << i))) continue;
         MoonView& moon = sky.moon[i];
-        ComputeMoonPhenomena(view, frame, i, states[i], moon);
+        MoonPlaces places;
+        ComputeMoonPhenomena(view, frame, i, states[i], moon, nullptr, contacts != nullptr ? &places : nullptr);
         for (double& calm : moon.calm) calm = std::fmin(calm, untilStep);
+        if (contacts == nullptr) continue;
+        ComputeMoonContacts(view, contactFrame, i, places, contacts->moon[i]);
+        for (double& calm : contacts->moon[i].calm) calm = std::fmin(calm, untilStep);
     }
 }
 
 void ComputeUt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::UT); }
 void ComputeTt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::TT); }
+void ContactsUt(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) {
+    Compute(seconds, moons, sky, TimeScale::UT, &contacts);
+}
+void ContactsTt(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) {
+    Compute(seconds, moons, sky, TimeScale::TT, &contacts);
+}
 void VectorsUt(int64_t seconds, uint8_t moons, MoonVectors& out) {
     ComputePreciseMoonVectors(seconds, TimeScale::UT, moons, out);
 }
@@ -77,9 +90,10 @@ int64_t UtWithin(int64_t ttBound, bool first) {
 
 const MoonTheory& PreciseTheory(TimeScale scale) {
     static const MoonTheory ut{"precise", AllPhenomena, UtWithin(FirstTtSecond(), true),
-                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources, JupiterUt};
+                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources, JupiterUt,
+                               ContactsUt};
     static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, nullptr, VectorsTt,
-                               Sources, JupiterTt};
+                               Sources, JupiterTt, ContactsTt};
     return scale == TimeScale::UT ? ut : tt;
 }
 

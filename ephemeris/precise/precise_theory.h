@@ -2,7 +2,8 @@
 // moons (IMCCE), the Earth, the Sun and Jupiter from ERFA, light time, Jupiter's pole and its
 // oblate disk, the moons' shadows and Jupiter's. All four phenomena: Transit (the moon's centre in
 // front of the sunlit part of the disk), Occultation (behind the disk), Shadow (its shadow's
-// centre on the disk as seen from the Earth) and Eclipse (its centre in Jupiter's umbra).
+// centre on the disk as seen from the Earth) and Eclipse (its centre in the shadow of the Sun's
+// centre: the moon has lost about half its light).
 //
 // The face's fields here:
 //   west, north   the moon's apparent offset from Jupiter's centre, equatorial radii: along the
@@ -14,6 +15,7 @@
 //                 crosses the plane of the terminator (the plane through the centre that holds
 //                 the edge of the lit half), which meets the disk's edge where the shadow leaves it
 //   calm          seconds within which the phenomenon cannot start or end (a lower bound)
+// and with computeContacts each moon's contacts with the disk and the shadow (moon_contacts.h).
 //
 // Valid for instants whose series stay within the Chebyshev corrections' span (about 1130 to
 // 2763, firstSecond and lastSecond); nothing is computed differently outside, but nothing there

@@ -25,13 +25,19 @@ constexpr int64_t Reach = SecondsPerDay;
 constexpr int ElongationWest = PhenomenonCount, ElongationEast = PhenomenonCount + 1;
 constexpr int SpotTransit = PhenomenonCount + 2;
 
+// A phenomenon's instants in the order they come in the sky: its contact 1, its start (of its
+// centre), contacts 2 and 3, its end and contact 4. An elongation has its Start alone; without
+// contacts a phenomenon has its Start and its End.
+enum Edge { Contact1, Start, Contact2, Contact3, End, Contact4, EdgeCount };
+
 struct Happening {
     int moon = 0;
     int kind = 0;
-    bool hasStart = false, hasEnd = false;  // false only beyond the seconds the theory covers
-    MoonEvent start, end;                    // an elongation: its instant is the start
-    SkyAltitudes startSky, endSky;           // with a place
-    int64_t key = 0;                         // its first listed end
+    bool has[EdgeCount] = {};   // false beyond the seconds the theory covers, or for what a
+                                // graze has not (its start and end, contacts 2 and 3)
+    MoonEvent at[EdgeCount];
+    SkyAltitudes sky[EdgeCount];  // with a place
+    int64_t key = 0;              // its first listed instant
 };
 
 int KindOf(EventKind kind) {
@@ -41,10 +47,16 @@ int KindOf(EventKind kind) {
         case EventKind::ShadowStart: case EventKind::ShadowEnd: return static_cast<int>(Phenomenon::Shadow);
         case EventKind::EclipseStart: case EventKind::EclipseEnd: return static_cast<int>(Phenomenon::Eclipse);
         case EventKind::ElongationWest: return ElongationWest;
+        case EventKind::ElongationEast: return ElongationEast;
         case EventKind::RedSpotTransit: return SpotTransit;
-        case EventKind::ElongationEast: break;
+        case EventKind::TransitContact1: case EventKind::TransitContact2: case EventKind::TransitContact3:
+        case EventKind::TransitContact4: return static_cast<int>(Phenomenon::Transit);
+        case EventKind::OccultationContact1: case EventKind::OccultationContact2: case EventKind::OccultationContact3:
+        case EventKind::OccultationContact4: return static_cast<int>(Phenomenon::Occultation);
+        case EventKind::EclipseContact1: case EventKind::EclipseContact2: case EventKind::EclipseContact3:
+        case EventKind::EclipseContact4: break;
     }
-    return ElongationEast;
+    return static_cast<int>(Phenomenon::Eclipse);
 }
 
 bool IsStart(EventKind kind) {
@@ -52,72 +64,98 @@ bool IsStart(EventKind kind) {
            kind == EventKind::EclipseStart;
 }
 
-// Every change of the chosen moons from..to, seen or not, each start with its end.
+Edge EdgeOf(EventKind kind) {
+    constexpr Edge contacts[4] = {Contact1, Contact2, Contact3, Contact4};
+    const int number = ContactNumber(kind);
+    if (number > 0) return contacts[number - 1];
+    return IsStart(kind) || KindOf(kind) >= PhenomenonCount ? Start : End;
+}
+
+// A phenomenon's instants come in the sky's order: a new one begins with what can come first
+// only when the one open has this instant or a later one already.
+bool Follows(const Happening& h, Edge edge) {
+    for (int e = edge; e < EdgeCount; ++e) {
+        if (h.has[e]) return false;
+    }
+    return true;
+}
+
+// Every change of the chosen moons from..to, seen or not, each start with its end (and its
+// contacts, when they are asked for).
 std::vector<Happening> Pair(const Options& options, int64_t from, int64_t to) {
     EventSearch search;
-    StartEventSearch(search, *options.theory, from, to, options.style.moons, true);
+    StartEventSearch(search, *options.theory, from, to, options.style.moons, true, options.contacts);
     std::vector<Happening> all;
     int open[5][PhenomenonCount];
     for (auto& moon : open) std::fill(std::begin(moon), std::end(moon), -1);
+    // What closes a phenomenon: its last contact, or without contacts its end.
+    const Edge last = options.contacts ? Contact4 : End;
     MoonEvent event;
     while (NextEvent(search, event)) {
         const int kind = KindOf(event.kind);
+        const Edge edge = EdgeOf(event.kind);
         if (kind >= PhenomenonCount) {
             Happening h;
             h.moon = event.moon;
             h.kind = kind;
-            h.hasStart = h.hasEnd = true;
-            h.start = h.end = event;
+            h.has[Start] = true;
+            h.at[Start] = event;
             all.push_back(h);
             continue;
         }
         int& index = open[event.moon][kind];
-        if (IsStart(event.kind)) {
+        if (index < 0 || !Follows(all[static_cast<std::size_t>(index)], edge)) {
             Happening h;
             h.moon = event.moon;
             h.kind = kind;
-            h.hasStart = true;
-            h.start = event;
             index = static_cast<int>(all.size());
             all.push_back(h);
-        } else if (index >= 0) {
-            all[static_cast<std::size_t>(index)].hasEnd = true;
-            all[static_cast<std::size_t>(index)].end = event;
-            index = -1;
-        } else {
-            Happening h;
-            h.moon = event.moon;
-            h.kind = kind;
-            h.hasEnd = true;
-            h.end = event;
-            all.push_back(h);
         }
+        Happening& h = all[static_cast<std::size_t>(index)];
+        h.has[edge] = true;
+        h.at[edge] = event;
+        if (edge == last) index = -1;
     }
     return all;
 }
 
-// Whether the event list with these options has the change, but for --visible: seen, in range
+// The instants the event list with these options lists, but for --visible: seen, in range
 // (with --night, in one of the nights).
-bool InList(const Options& options, bool has, const MoonEvent& e) {
-    return has && e.seen && e.seconds >= options.from && e.seconds <= options.to && WithinNights(options, e.seconds);
+bool InList(const Options& options, const Happening& h, int edge) {
+    const MoonEvent& e = h.at[edge];
+    return h.has[edge] && e.seen && e.seconds >= options.from && e.seconds <= options.to &&
+           WithinNights(options, e.seconds);
 }
 
 bool Within(int64_t seconds, int64_t from, int64_t to) { return seconds >= from && seconds <= to; }
 
-// The first end the event list has, when it lies at from..to: the altitudes of both ends are
-// worked out then (they are the costly part), and --visible has its say.
+// The first instant the event list has, when it lies at from..to: the altitudes of all its
+// instants are worked out then (they are the costly part), and --visible has its say.
 bool Keyed(const Options& options, int64_t from, int64_t to, Happening& h) {
-    const bool start = InList(options, h.hasStart, h.start), end = InList(options, h.hasEnd, h.end);
-    if (!(start && Within(h.start.seconds, from, to)) && !(end && Within(h.end.seconds, from, to))) return false;
-    if (options.hasPlace) {
-        if (h.hasStart) h.startSky = AltitudesAt(h.start.seconds, options.site);
-        if (h.hasEnd) h.endSky = h.kind >= PhenomenonCount ? h.startSky : AltitudesAt(h.end.seconds, options.site);
+    bool near = false;
+    for (int e = 0; e < EdgeCount; ++e) near = near || (InList(options, h, e) && Within(h.at[e].seconds, from, to));
+    if (!near) return false;
+    for (int e = 0; options.hasPlace && e < EdgeCount; ++e) {
+        if (h.has[e]) h.sky[e] = AltitudesAt(h.at[e].seconds, options.site);
     }
-    const bool startListed = start && (!options.visible || IsVisible(h.startSky, options.limits));
-    const bool endListed = end && (!options.visible || IsVisible(h.endSky, options.limits));
-    if (!startListed && !endListed) return false;
-    h.key = startListed ? h.start.seconds : h.end.seconds;
-    return Within(h.key, from, to);
+    for (int e = 0; e < EdgeCount; ++e) {
+        if (!InList(options, h, e) || (options.visible && !IsVisible(h.sky[e], options.limits))) continue;
+        h.key = h.at[e].seconds;
+        return Within(h.key, from, to);
+    }
+    return false;
+}
+
+// Its first and its last instant.
+int FirstEdge(const Happening& h) {
+    int e = 0;
+    while (e < EdgeCount - 1 && !h.has[e]) ++e;
+    return e;
+}
+int LastEdge(const Happening& h) {
+    int e = EdgeCount - 1;
+    while (e > 0 && !h.has[e]) --e;
+    return e;
 }
 
 // ---- the words ---------------------------------------------------------------------------------
@@ -125,9 +163,17 @@ bool Keyed(const Options& options, int64_t from, int64_t to, Happening& h) {
 const char* const kindWords[7] = {"transit", "occultation", "shadow-transit", "eclipse", "elongation-west",
                                   "elongation-east", "grs-transit"};
 
+// Whether its centre never crossed the edge: a graze, with contacts 1 and 4 alone.
+bool Grazes(const Happening& h) {
+    return h.kind < PhenomenonCount && !h.has[Start] && !h.has[End] && (h.has[Contact1] || h.has[Contact4]);
+}
+
 std::string Summary(const Happening& h) {
     if (h.kind == SpotTransit) return "Jupiter's Great Red Spot on the central meridian";
     const std::string moon = moonNames[h.moon];
+    if (Grazes(h)) {
+        return moon + (h.kind == static_cast<int>(Phenomenon::Eclipse) ? " grazes Jupiter's shadow" : " grazes Jupiter's limb");
+    }
     switch (h.kind) {
         case static_cast<int>(Phenomenon::Transit): return moon + " crosses Jupiter";
         case static_cast<int>(Phenomenon::Shadow): return moon + "'s shadow crosses Jupiter";
@@ -164,12 +210,35 @@ std::string Sky(const SkyAltitudes& sky) {
     return text;
 }
 
-// Why an end of an occultation or an eclipse is not seen: the moon is hidden the other way.
-std::string Unseen(const Happening& h, bool start) {
+// Why an instant of an occultation or an eclipse is not seen: the moon is hidden the other way.
+std::string Unseen(const Happening& h, int edge) {
     const bool occultation = h.kind == static_cast<int>(Phenomenon::Occultation);
     const char* hidden = occultation ? "in Jupiter's shadow" : "behind Jupiter";
-    return std::string(start ? "The start is not seen: " : "The end is not seen: ") + moonNames[h.moon] +
-           (start ? " is already " : " is still ") + hidden + " then.";
+    const char* const what[EdgeCount] = {"Contact 1", "The start", "Contact 2", "Contact 3", "The end", "Contact 4"};
+    const bool early = edge <= Contact2;
+    return std::string(what[edge]) + " is not seen: " + moonNames[h.moon] + (early ? " is already " : " is still ") +
+           hidden + " then.";
+}
+
+// "2027-01-02T03:54:16Z"
+std::string IsoStamp(int64_t seconds) {
+    const CivilTime c = CivilFromSeconds(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02dZ", static_cast<long long>(c.year), c.month, c.day,
+                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60);
+    return text;
+}
+
+// "Contacts: 1 at ..., 2 at ..., 3 at ..., 4 at ....": those it has.
+std::string ContactWords(const Happening& h) {
+    const int edges[4] = {Contact1, Contact2, Contact3, Contact4};
+    std::string text;
+    for (int k = 0; k < 4; ++k) {
+        if (!h.has[edges[k]]) continue;
+        text += (text.empty() ? "Contacts: " : ", ") + std::to_string(k + 1) + " at " + IsoStamp(h.at[edges[k]].seconds);
+    }
+    if (text.empty()) return text;
+    return text + (Grazes(h) ? "; its centre stays outside.\n" : ".\n");
 }
 
 std::string TheoryWords(const Options& options) {
@@ -185,43 +254,54 @@ std::string TheoryWords(const Options& options) {
 bool Known(const MoonEvent& e) { return std::isfinite(e.west) && std::isfinite(e.north); }
 bool Known(const SkyAltitudes& sky) { return std::isfinite(sky.jupiter) && std::isfinite(sky.sun); }
 
-// "a; b", or whichever is not empty; "" for neither.
-std::string Joined(const std::string& a, const std::string& b) {
-    return a.empty() ? b : b.empty() ? a : a + "; " + b;
-}
-
-// Where the phenomenon starts and ends (or where the elongation stands), then a line end.
-std::string Places(const OutputStyle& style, const Happening& h) {
-    if (h.kind >= PhenomenonCount) return Known(h.start) ? "Where it stands: " + Offsets(style, h.start.west, h.start.north) + ".\n" : "";
+// Where the centre starts and ends, and what of it lies beyond the theory or is not seen.
+std::string CentreWords(const Options& options, const Happening& h) {
+    const OutputStyle& style = options.style;
     const bool shadow = h.kind == static_cast<int>(Phenomenon::Shadow);
-    const std::string start = h.hasStart && Known(h.start) ? (shadow ? "Where the shadow enters the disk: " : "Where it starts: ") +
-                                                                 Offsets(style, h.start.west, h.start.north)
-                                                           : std::string();
-    const char* whereEnd = shadow ? (!start.empty() ? "where it leaves: " : "Where the shadow leaves the disk: ")
-                                  : (!start.empty() ? "where it ends: " : "Where it ends: ");
-    const std::string end = h.hasEnd && Known(h.end) ? whereEnd + Offsets(style, h.end.west, h.end.north) : std::string();
-    const std::string both = Joined(start, end);
-    return both.empty() ? both : both + ".\n";
+    const bool start = h.has[Start], end = h.has[End];
+    std::string text;
+    const char* where = shadow ? "Where the shadow enters the disk: " : "Where it starts: ";
+    const bool startKnown = start && Known(h.at[Start]), endKnown = end && Known(h.at[End]);
+    if (startKnown) text += where + Offsets(style, h.at[Start].west, h.at[Start].north);
+    if (startKnown && endKnown) text += "; ";
+    const char* whereEnd = shadow ? (startKnown ? "where it leaves: " : "Where the shadow leaves the disk: ")
+                                  : (startKnown ? "where it ends: " : "Where it ends: ");
+    if (endKnown) text += whereEnd + Offsets(style, h.at[End].west, h.at[End].north);
+    if (startKnown || endKnown) text += ".\n";
+    if (options.contacts && h.kind != static_cast<int>(Phenomenon::Shadow)) text += ContactWords(h);
+    // What comes first and last: contacts 1 and 4 with contacts, else the start and the end.
+    const bool contacts = options.contacts && h.kind != static_cast<int>(Phenomenon::Shadow);
+    if (!h.has[contacts ? Contact1 : Start]) text += "Its start lies before the first instant the theory covers.\n";
+    if (!h.has[contacts ? Contact4 : End]) text += "Its end lies after the last instant the theory covers.\n";
+    for (int e = 0; e < EdgeCount; ++e) {
+        if (h.has[e] && !h.at[e].seen) text += Unseen(h, e) + "\n";
+    }
+    return text;
 }
 
-// How high Jupiter and the Sun stand at the place at the ends, then a line end.
-std::string Skies(const Options& options, const Happening& h) {
+// The altitudes at the start and the end, and with contacts at contacts 1 and 4.
+std::string SkyWords(const Options& options, const Happening& h) {
+    const std::string from = "From " + PlaceWords(options.place) + ": ";
+    if (h.kind >= PhenomenonCount) return Known(h.sky[Start]) ? from + Sky(h.sky[Start]) + ".\n" : "";
+    const int edges[4] = {Contact1, Start, End, Contact4};
+    const char* const words[4] = {"at contact 1 ", "at the start ", "at the end ", "at contact 4 "};
     std::string skies;
-    if (h.kind >= PhenomenonCount) {
-        skies = Known(h.startSky) ? Sky(h.startSky) : "";
-    } else {
-        skies = Joined(h.hasStart && Known(h.startSky) ? "at the start " + Sky(h.startSky) : "",
-                       h.hasEnd && Known(h.endSky) ? "at the end " + Sky(h.endSky) : "");
+    for (int k = 0; k < 4; ++k) {
+        const int e = edges[k];
+        if (!h.has[e] || !Known(h.sky[e])) continue;
+        skies += (skies.empty() ? "" : "; ") + std::string(words[k]) + Sky(h.sky[e]);
     }
-    return skies.empty() ? skies : "From " + PlaceWords(options.place) + ": " + skies + ".\n";
+    return skies.empty() ? skies : from + skies + ".\n";
 }
 
 std::string SpotDescription(const Options& options, const Happening& h, int64_t turn) {
     char longitude[DecimalTextCapacity];
-    const std::string at(longitude, WriteFixed(longitude, RedSpotLongitudeAt(options.spot, h.start.seconds), 1));
+    const std::string at(longitude, WriteFixed(longitude, RedSpotLongitudeAt(options.spot, h.at[Start].seconds), 1));
     std::string text = Summary(h) + " (grs-transit, turn " + std::to_string(turn) + "): the spot at System II longitude " +
                        at + " degrees.\n";
-    if (options.hasPlace && Known(h.startSky)) text += "From " + PlaceWords(options.place) + ": " + Sky(h.startSky) + ".\n";
+    if (options.hasPlace && Known(h.sky[Start])) {
+        text += "From " + PlaceWords(options.place) + ": " + Sky(h.sky[Start]) + ".\n";
+    }
     const std::string words = TheoryWords(options);
     return text + words.substr(0, words.find(';')) + ".";
 }
@@ -229,14 +309,12 @@ std::string SpotDescription(const Options& options, const Happening& h, int64_t 
 std::string Description(const Options& options, const Happening& h, int64_t revolution) {
     if (h.kind == SpotTransit) return SpotDescription(options, h, revolution);
     std::string text = Summary(h) + " (" + kindWords[h.kind] + ", revolution " + std::to_string(revolution) + ").\n";
-    text += Places(options.style, h);
-    if (h.kind < PhenomenonCount) {
-        if (!h.hasStart) text += "Its start lies before the first instant the theory covers.\n";
-        if (!h.hasEnd) text += "Its end lies after the last instant the theory covers.\n";
-        if (h.hasStart && !h.start.seen) text += Unseen(h, true) + "\n";
-        if (h.hasEnd && !h.end.seen) text += Unseen(h, false) + "\n";
+    if (h.kind >= PhenomenonCount) {
+        if (Known(h.at[Start])) text += "Where it stands: " + Offsets(options.style, h.at[Start].west, h.at[Start].north) + ".\n";
+    } else {
+        text += CentreWords(options, h);
     }
-    if (options.hasPlace) text += Skies(options, h);
+    if (options.hasPlace) text += SkyWords(options, h);
     return text + TheoryWords(options);
 }
 
@@ -249,10 +327,13 @@ std::string UtcStamp(int64_t seconds) {
     return text;
 }
 
+// Counted at its centre's middle, as without contacts, or for a graze at its contacts'.
 int64_t Revolution(const Options& options, const Happening& h) {
-    const int64_t at = h.hasStart && h.hasEnd ? h.start.seconds + (h.end.seconds - h.start.seconds) / 2
-                       : h.hasStart          ? h.start.seconds
-                                             : h.end.seconds;
+    const int first = h.has[Start] || h.has[End] ? Start : FirstEdge(h);
+    const int last = h.has[Start] || h.has[End] ? End : LastEdge(h);
+    const int64_t at = h.has[first] && h.has[last] ? h.at[first].seconds + (h.at[last].seconds - h.at[first].seconds) / 2
+                       : h.has[first]              ? h.at[first].seconds
+                                                   : h.at[last].seconds;
     MoonSky sky;
     options.theory->compute(at, static_cast<uint8_t>(1u << h.moon), sky);
     const bool nearConjunction = h.kind == static_cast<int>(Phenomenon::Transit) || h.kind == static_cast<int>(Phenomenon::Shadow);
@@ -261,15 +342,17 @@ int64_t Revolution(const Options& options, const Happening& h) {
 
 std::string Event(const Options& options, const Happening& h) {
     const bool spot = h.kind == SpotTransit;
-    const int64_t revolution = spot ? RedSpotTurn(*options.theory, options.spot, h.start.seconds) : Revolution(options, h);
+    const int64_t revolution = spot ? RedSpotTurn(*options.theory, options.spot, h.at[Start].seconds) : Revolution(options, h);
     std::string name = spot ? "jupiter" : moonNames[h.moon];
     for (char& c : name) c = static_cast<char>(c | 0x20);
     std::string text = "BEGIN:VEVENT\r\n";
     text += FoldedLine("UID:" + name + "-" + kindWords[h.kind] + "-" + std::to_string(revolution) + "@korvel");
     text += FoldedLine("DTSTAMP:" + UtcStamp(options.nowSeconds));
-    const bool span = h.kind < PhenomenonCount && h.hasStart && h.hasEnd;
-    text += FoldedLine("DTSTART:" + UtcStamp(h.hasStart ? h.start.seconds : h.end.seconds));
-    text += FoldedLine(span ? "DTEND:" + UtcStamp(h.end.seconds) : std::string("DURATION:PT0S"));
+    // From the first instant to the last: with contacts, from contact 1 to contact 4.
+    const int first = FirstEdge(h), last = LastEdge(h);
+    const bool span = h.kind < PhenomenonCount && first != last;
+    text += FoldedLine("DTSTART:" + UtcStamp(h.at[first].seconds));
+    text += FoldedLine(span ? "DTEND:" + UtcStamp(h.at[last].seconds) : std::string("DURATION:PT0S"));
     text += FoldedLine("SUMMARY:" + EscapedText(Summary(h)));
     text += FoldedLine("DESCRIPTION:" + EscapedText(Description(options, h, revolution)));
     // A phenomenon keeps no one from other plans.
@@ -285,8 +368,8 @@ void AddSpotTransits(const Options& options, int64_t from, int64_t to, std::vect
     while (NextRedSpotTransit(search, event)) {
         Happening h;
         h.kind = SpotTransit;
-        h.hasStart = h.hasEnd = true;
-        h.start = h.end = event;
+        h.has[Start] = true;
+        h.at[Start] = event;
         all.push_back(h);
     }
 }
@@ -335,20 +418,6 @@ std::string FoldedLine(std::string_view line) {
     return out;
 }
 
-std::string CalendarHead(const Options& options) {
-    const std::string version = VersionText("korvel-positions");
-    const std::string first = version.substr(0, version.find('\n'));
-    const std::string theory = options.theory == &ModelTheory()
-                                   ? std::string("the program's model (the numbers korvel draws)")
-                                   : std::string("the ") + options.theory->name + " theory: " + options.theory->sources;
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
-           FoldedLine("PRODID:-//KORVEL//korvel-positions " + first.substr(first.rfind(' ') + 1) + "//EN") +
-           "CALSCALE:GREGORIAN\r\n" +
-           FoldedLine("X-WR-CALDESC:" + EscapedText("Jupiter's moons, computed by korvel-positions with " + theory));
-}
-
-std::string CalendarTail() { return "END:VCALENDAR\r\n"; }
-
 int64_t RedSpotTurn(const MoonTheory& theory, const RedSpot& spot, int64_t seconds) {
     // System II less Jupiter's mean motion round the Sun, which the Earth's direction follows on
     // average: the central meridian's mean rate, 870.1869 degrees a day.
@@ -362,6 +431,20 @@ int64_t RedSpotTurn(const MoonTheory& theory, const RedSpot& spot, int64_t secon
                          (RedSpotLongitudeAt(spot, seconds) - disk.centralMeridian[1]) / 360;
     return static_cast<int64_t>(std::llround(turns));
 }
+
+std::string CalendarHead(const Options& options) {
+    const std::string version = VersionText("korvel-positions");
+    const std::string first = version.substr(0, version.find('\n'));
+    const std::string theory = options.theory == &ModelTheory()
+                                   ? std::string("the program's model (the numbers korvel draws)")
+                                   : std::string("the ") + options.theory->name + " theory: " + options.theory->sources;
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
+           FoldedLine("PRODID:-//KORVEL//korvel-positions " + first.substr(first.rfind(' ') + 1) + "//EN") +
+           "CALSCALE:GREGORIAN\r\n" +
+           FoldedLine("X-WR-CALDESC:" + EscapedText("Jupiter's moons, computed by korvel-positions with " + theory));
+}
+
+std::string CalendarTail() { return "END:VCALENDAR\r\n"; }
 
 std::string CalendarEvents(const Options& options, int64_t from, int64_t to) {
     std::vector<Happening> all = Pair(options, from - Reach, to + Reach);

@@ -46,7 +46,9 @@ const char description[] =
     "The numbers come from a precise theory of the moons, for the years 1130 to 2762: the sky's\n"
     "own times, good to the minute and better, each moon's shadow and where it falls, and the\n"
     "state eclipsed (in Jupiter's shadow). Its transit is of the disk's sunlit part, as\n"
-    "almanacs count one.\n"
+    "almanacs count one, and its eclipse starts and ends, as almanacs time one, when the\n"
+    "moon's centre enters and leaves the shadow of the Sun's centre: the instant at which\n"
+    "it has lost about half its light.\n"
     "With --model they come from the program's model instead, the one korvel draws: the same\n"
     "numbers as its screens, for the years 0000 to 9999, with times a few minutes off and no\n"
     "shadows.\n"
@@ -98,6 +100,15 @@ const char footer[] =
     "the System II central meridian reaches the spot's longitude; one every 9 h 56 min. Each\n"
     "degree of longitude moves the transits by 1 2/3 minutes; a feature stands nearer the\n"
     "central meridian than the limb for 50 minutes either side of its transit.\n"
+    "--contacts: for a transit and an occultation, contact 1 is the first second at which the\n"
+    "moon's disk (its mean radius) overlaps Jupiter's whole disk as seen from the Earth, 2 the\n"
+    "first at which it lies wholly on it (a transit) or wholly behind it (an occultation), 3\n"
+    "and 4 the first at which it no longer does, on the way out; for an eclipse, 1 the moon\n"
+    "begins to fade (its disk reaches into Jupiter's penumbra), 2 it is wholly in the umbra,\n"
+    "3 it begins to brighten and 4 it is wholly in sunlight again. A graze has contacts 1 and\n"
+    "4 alone. A contact hidden behind the disk or in the shadow is not listed, as a start or\n"
+    "an end is not. With --ics each transit, occultation and eclipse spans contact 1 to\n"
+    "contact 4.\n"
     "\n"
     "--ics: one calendar event per transit, shadow transit, occultation and eclipse, from its\n"
     "start to its end (also where one end lies outside the range), and one instant per\n"
@@ -130,6 +141,8 @@ const char footer[] =
     "    korvel-positions --events --visible --place 52.52N,13.40E --night --grs 60\n"
     "  Jupiter every hour of a night, as CSV:\n"
     "    korvel-positions --jupiter --csv --from 2027-01-09T18:00 --to 2027-01-10T06:00 --step 01:00\n"
+    "  Each transit's, occultation's and eclipse's four contacts in the next 48 hours:\n"
+    "    korvel-positions --events --contacts\n"
     "  The shadows crossing the disk in the next 48 hours:\n"
     "    korvel-positions --events | grep shadow\n"
     "  The events of the next 48 hours as korvel's screens show them:\n"
@@ -168,6 +181,7 @@ struct Collected {
     bool local = false, visible = false;
     bool jupiter = false;
     std::string grs;  // as typed, read once the clock of its date is known
+    bool contacts = false;
 };
 
 // A step is a time of day without the day's bound on the hours: HHH:MM or HHH:MM:SS, with up
@@ -312,9 +326,14 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
         "--events", options.events,
         "the event list: transit-start, transit-end,\noccultation-start, occultation-end,\n"
         "elongation-east, elongation-west, at the first\nwhole second each holds, with the offsets then;\n"
-        "shadow-start, shadow-end, eclipse-start,\neclipse-end (a shadow's offsets are the shadow's;\n"
+        "shadow-start, shadow-end, eclipse-start,\neclipse-end (an eclipse at half light, as\n"
+        "almanacs time it; a shadow's offsets are the shadow's;\n"
         "the model has no shadows), and only what can be\nseen: no disappearance of a moon already hidden\n"
         "(occulted or eclipsed), no reappearance of one\nstill hidden");
+    app.add_flag("--contacts", c.contacts,
+                 "the event list with the four contacts of each\ntransit, occultation and eclipse that observers\n"
+                 "time: transit-contact-1 to -4,\noccultation-contact-1 to -4, eclipse-contact-1\nto -4 (see below); "
+                 "not with the model");
     app.add_option("--moon", c.moons, "only this moon (Io, Europa, Ganymede, Callisto;\nany case); repeat it for more than one")
         ->option_text("NAME")->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->transform(CLI::Validator(ReadMoon, ""));
@@ -823,6 +842,11 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
     if (c.vectors && c.model) {
         return UsageFault(context.err, "--vectors is not for the model: it gives offsets on the sky, not places", "");
     }
+    if (c.contacts && c.model) {
+        std::fprintf(context.err, "korvel-positions: --contacts is not for the model: it has neither the moons' disks "
+                                  "nor Jupiter's shadow\n");
+        return BadInput;
+    }
     if (c.tt && c.model) {
         return UsageFault(context.err, "--tt is not for the model: its times are minutes off, and TT's minute is "
                                        "lost in them", "");
@@ -864,6 +888,11 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
         if (!fault.empty()) return Fail(context.err, ("--grs: " + fault).c_str(), c.grs);
         options.hasSpot = true;
     }
+    if (c.contacts && !options.events) {
+        return UsageFault(context.err, "contacts are events, not positions: give --events or --ics with", "--contacts");
+    }
+    options.contacts = c.contacts;
+    options.style.contacts = c.contacts;
     const int status = night            ? NightRange(context, c, typed, options)
                        : options.events ? EventRange(context, c, typed, options)
                                         : PositionRange(context, c, typed, options);

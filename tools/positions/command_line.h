@@ -39,6 +39,7 @@ struct Options {
     bool jupiter = false;   // the planet's rows instead of the moons' (--jupiter)
     bool hasSpot = false;   // the Red Spot's transits join the event list (--grs)
     RedSpot spot;
+    bool contacts = false;  // the event list with each phenomenon's four contacts (--contacts)
     Source source = Source::Now;
     int64_t single = 0, from = 0, to = 0;  // seconds in the theory's time scale: UT, or TT (--tt)
     int64_t stepSeconds = 0;

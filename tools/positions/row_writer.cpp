@@ -232,6 +232,7 @@ char* TableVectors(const OutputStyle& style, const ZonedTime& z, const MoonVecto
 }
 
 constexpr std::size_t EventWidth = 19;  // "occultation-start" and two blanks
+constexpr std::size_t ContactEventWidth = 23;  // "occultation-contact-1" and two blanks
 
 const Column eventColumns[] = {
     {"Moon", "moon", CellKind::Text, 9},
@@ -239,7 +240,16 @@ const Column eventColumns[] = {
     {"West/East", "west", CellKind::Sided, 0, " W", " E"},
     {"North/South", "north", CellKind::Sided, 0, " N", " S"},
 };
+const Column contactEventColumns[] = {
+    eventColumns[0],
+    {"Event", "event", CellKind::Text, ContactEventWidth},
+    eventColumns[2],
+    eventColumns[3],
+};
 constexpr RecordKind eventKind{eventColumns, 4};
+const RecordKind contactEventKind{contactEventColumns, 4};
+
+const RecordKind& EventRecordOf(const OutputStyle& style) { return style.contacts ? contactEventKind : eventKind; }
 
 void Finish(Row& row, const char* end) { row.length = static_cast<std::size_t>(end - row.chars); }
 
@@ -313,7 +323,7 @@ void WritePositionsHeader(const MoonTheory& theory, const OutputStyle& style, Ro
     Finish(row, out);
 }
 
-void WriteEventsHeader(const OutputStyle& style, Row& row) { WriteRecordHeader(style, eventKind, row); }
+void WriteEventsHeader(const OutputStyle& style, Row& row) { WriteRecordHeader(style, EventRecordOf(style), row); }
 
 std::size_t InstantBytes(const MoonTheory& theory, const OutputStyle& style) {
     std::size_t bytes = HasShadows(theory) ? 1536 : 1024;
@@ -393,7 +403,7 @@ void WriteEventRow(const OutputStyle& style, const MoonEvent& event, Row& row, c
     const bool planet = event.moon == 0;
     const Cell cells[] = {TextCell(planet ? "Jupiter" : moonNames[event.moon]), TextCell(EventName(event.kind)),
                           planet ? EmptyCell() : NumberCell(event.west), planet ? EmptyCell() : NumberCell(event.north)};
-    Finish(row, WriteRecord(style, eventKind, event.seconds, event.julianDay, cells, row.chars, altitudes));
+    Finish(row, WriteRecord(style, EventRecordOf(style), event.seconds, event.julianDay, cells, row.chars, altitudes));
 }
 
 void WriteNightRow(const OutputStyle& style, int64_t utSeconds, bool start, Row& row) {

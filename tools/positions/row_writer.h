@@ -36,6 +36,8 @@ struct OutputStyle {
     // A place: each instant's and each event's rows gain Jupiter's and the Sun's altitudes there.
     const ObserverSite* site = nullptr;
     uint8_t moons = 0x1e;           // bit i set: moon i (1 Io .. 4 Callisto) is written
+    bool contacts = false;          // the event list has the contacts: its table's Event column
+                                    // is wide enough for their names
     // What the numbers are computed with, where the output has room to say so: the table's first
     // line, and a "theory" key in every JSON object. Null for the program's model, whose outputs
     // stay as they always were.

@@ -202,7 +202,7 @@ struct AllEvents {
 };
 
 void StartEvents(AllEvents& all, const Options& options, int64_t from, int64_t to) {
-    StartEventSearch(all.moons, *options.theory, from, to, options.style.moons);
+    StartEventSearch(all.moons, *options.theory, from, to, options.style.moons, false, options.contacts);
     all.moonWaiting = NextEvent(all.moons, all.nextMoon);
     all.hasSpot = options.hasSpot;
     if (!all.hasSpot) return;
@@ -333,9 +333,10 @@ bool NightEvents(Sink* sink, const Options& options, const Night& night, NightSi
         WriteNightRow(options.style, night.start, true, row);
         if (!Put(*sink, row)) return false;
     }
-    EventSearch search;
-    StartEventSearch(search, *options.theory, night.start, night.end - 1, options.style.moons);
-    for (MoonEvent event; NextEvent(search, event);) {
+    // The moons' events, with their contacts when asked for, and the Red Spot's transits.
+    AllEvents all;
+    StartEvents(all, options, night.start, night.end - 1);
+    for (MoonEvent event; NextOfAll(all, event);) {
         const SkyAltitudes sky = AltitudesAt(event.seconds, options.site);
         const bool visible = IsVisible(sky, options.limits);
         ++sights.events;
