@@ -5,7 +5,8 @@
 //
 // The file's layout is described in ephemeris/precise/data/README.md: a header of five lines,
 // then the barycentre's segments (B), Jupiter's (J) and the offset's terms (O), each in order,
-// whole numbers of metres throughout. Anything that does not read as expected stops the build
+// whole numbers of metres throughout. The offset's series is turned into Chebyshev segments of
+// its own (tools/planets/offset_series.h) over the same span. Anything that does not read as expected stops the build
 // with one line naming the file, the line and what was wrong (status 2; 1 when the file cannot
 // be read or the output written).
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ephemeris/precise/planet_table.h"
+#include "tools/planets/offset_series.h"
 
 namespace {
 
@@ -28,17 +30,11 @@ constexpr int MaxMultiple = 4;
 // No coefficient of the planets reaches 100 au (1.5e13 m).
 constexpr long long MaxMetres = 15000000000000LL;
 
-struct Offset {
-    int multipliers[LunarArgumentCount];
-    int power;
-    long long cosine[3], sine[3];
-};
-
 struct Table {
     double firstDay = 0, segmentDays = 0;
     long segments = 0, barycentreCount = 0, jupiterCount = 0, terms = 0;
     std::vector<long long> barycentre, jupiter;
-    std::vector<Offset> offset;
+    std::vector<OffsetTerm> offset;
 };
 
 class DataFile {
@@ -175,7 +171,7 @@ bool ReadSegments(DataFile& file, const char* tag, long count, long segments, st
 bool ReadOffset(DataFile& file, Table& t) {
     std::vector<std::string> words;
     for (long i = 0; i < t.terms; ++i) {
-        Offset o{};
+        OffsetTerm o;
         long long v = 0;
         if (!file.Next(words, "an offset term \"O ...\"") || !file.Expect(words[0] == "O", "expected an offset term \"O ...\"") ||
             !file.Expect(words.size() == 1 + LunarArgumentCount + 1 + 6,
@@ -189,7 +185,7 @@ bool ReadOffset(DataFile& file, Table& t) {
         o.power = static_cast<int>(v);
         for (int k = 0; k < 6; ++k) {
             if (!file.Integer(words[2 + LunarArgumentCount + k], -MaxMetres, MaxMetres, v, "a coefficient")) return false;
-            (k < 3 ? o.cosine[k] : o.sine[k - 3]) = v;
+            (k < 3 ? o.cosine[k] : o.sine[k - 3]) = static_cast<double>(v);
         }
         t.offset.push_back(o);
     }
@@ -208,6 +204,15 @@ void WriteArray(std::FILE* out, const char* name, const std::vector<long long>& 
     std::fprintf(out, "};\n\n");
 }
 
+// Nine digits give back every float exactly.
+void WriteOffset(std::FILE* out, const DenseOffset& dense) {
+    std::fprintf(out, "const float offset[] = {\n");
+    for (size_t i = 0; i < dense.coefficients.size(); ++i)
+        std::fprintf(out, "%.9gf,%c", static_cast<double>(dense.coefficients[i]),
+                     (i + 1) % OffsetCoefficients == 0 ? '\n' : ' ');
+    std::fprintf(out, "};\n\n");
+}
+
 // Written beside the target and renamed over it, so that a failed run leaves no table behind
 // that the build could take for a good one.
 bool WriteTable(const char* target, const char* source, const Table& t) {
@@ -221,19 +226,15 @@ bool WriteTable(const char* target, const char* source, const Table& t) {
     std::fprintf(out, "#include \"ephemeris/precise/planet_table.h\"\n\nnamespace {\n\n");
     WriteArray(out, "barycentre", t.barycentre, t.barycentreCount);
     WriteArray(out, "jupiter", t.jupiter, t.jupiterCount);
-    std::fprintf(out, "const PlanetOffsetTerm offset[] = {\n");
-    for (const Offset& o : t.offset) {
-        std::fprintf(out, "    {{%d, %d, %d, %d, %d}, %d, {", o.multipliers[0], o.multipliers[1], o.multipliers[2],
-                     o.multipliers[3], o.multipliers[4], o.power);
-        for (long long c : o.cosine) Put(out, c);
-        std::fprintf(out, "}, {");
-        for (long long s : o.sine) Put(out, s);
-        std::fprintf(out, "}},\n");
-    }
-    if (t.offset.empty()) std::fprintf(out, "    {},\n");
-    std::fprintf(out, "};\n\n}  // namespace\n\n");
-    std::fprintf(out, "const PlanetTables compiledPlanetTables = {%.17g, %.17g, %ld, %ld, %ld, barycentre, jupiter, %ld, offset};\n",
-                 t.firstDay, t.segmentDays, t.segments, t.barycentreCount, t.jupiterCount, t.terms);
+    const double last = t.firstDay + t.segmentDays * static_cast<double>(t.segments);
+    const DenseOffset dense = DensifyOffset(t.offset, t.firstDay, last);
+    WriteOffset(out, dense);
+    std::fprintf(out, "}  // namespace\n\n");
+    std::fprintf(out,
+                 "const PlanetTables compiledPlanetTables = {%.17g, %.17g, %ld, %ld, %ld, barycentre, jupiter,\n"
+                 "                                           %.17g, %.17g, %d, %d, offset};\n",
+                 t.firstDay, t.segmentDays, t.segments, t.barycentreCount, t.jupiterCount, dense.firstDay,
+                 OffsetSegmentDays, dense.segmentCount, OffsetCoefficients);
     const bool written = std::ferror(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), target) != 0) {
         std::fprintf(stderr, "korvel-planetgen: %s: cannot write\n", target);

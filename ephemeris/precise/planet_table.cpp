@@ -1,136 +1,130 @@
 #include "ephemeris/precise/planet_table.h"
 
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
-
-#include "ephemeris/precise/angle_reduction.h"
-#include "ephemeris/precise/sincos.h"
 
 namespace {
 
-constexpr int MaxMultiple = 4;
-constexpr double DaysPerCentury = 36525;
-
-struct Complex {
-    double re, im;
-};
-inline Complex operator*(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-
-// T_k(x) and dT_k/dx = k U_{k-1}(x), k < count.
-void ChebyshevBasis(double x, int count, double* t, double* dt) {
-    double u[MaxPlanetCoefficients];
+// T_k(x) and dT_k/dx = k U_{k-1}(x) for k < N, by the doubling formulas
+//   T_2k = 2 T_k^2 - 1,  T_2k+1 = 2 T_k T_k+1 - x,  U_2k-1 = 2 T_k U_k-1,  U_2k = 2 T_k U_k - 1,
+// whose chains of dependence are a handful of steps deep, where the three-term recurrence's run
+// the whole length (measured: the recurrence took two thirds of the table's time). All N of them,
+// unrolled, so that every index is a constant.
+template <int N>
+[[gnu::always_inline]] inline void ChebyshevBasis(double x, double* t, double* dt) {
+    double u[N];
     t[0] = 1;
     t[1] = x;
     u[0] = 1;
     u[1] = 2 * x;
     dt[0] = 0;
     dt[1] = 1;
-    for (int k = 2; k < count; ++k) {
-        t[k] = 2 * x * t[k - 1] - t[k - 2];
-        u[k] = 2 * x * u[k - 1] - u[k - 2];
+#pragma GCC unroll 32
+    for (int k = 2; k < N; ++k) {
+        const int h = k / 2;
+        if (k % 2 == 0) {
+            t[k] = 2 * t[h] * t[h] - 1;
+            u[k] = 2 * t[h] * u[h] - 1;
+        } else {
+            t[k] = 2 * t[h] * t[h + 1] - x;
+            u[k] = 2 * t[h + 1] * u[h];
+        }
         dt[k] = k * u[k - 1];
     }
 }
 
-// One body's series in a segment: its place and its rate per unit of x.
-void SumSegment(const double* c, int count, const double* t, const double* dt, Vec3& place, Vec3& rate) {
-    double p[3], r[3];
-    for (int axis = 0; axis < 3; ++axis) {
-        const double* a = c + axis * count;
-        double sp = 0, sr = 0;
-        for (int k = 0; k < count; ++k) {
-            sp += a[k] * t[k];
-            sr += a[k] * dt[k];
-        }
-        p[axis] = sp;
-        r[axis] = sr;
-    }
-    place = {p[0], p[1], p[2]};
-    rate = {r[0], r[1], r[2]};
+// Two doubles side by side (the compiler's vector extension: one SSE2 register).
+typedef double Pair __attribute__((vector_size(16)));
+
+inline Pair PairAt(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline Pair PairAt(const float* p) {
+    typedef float FloatPair __attribute__((vector_size(8)));
+    FloatPair f;
+    std::memcpy(&f, p, sizeof f);
+    return __builtin_convertvector(f, Pair);
 }
 
-// The Earth's offset from the Earth-Moon barycentre and its rate, au and au/day.
-void SumOffset(const PlanetTables& tables, double days, Vec3& offset, Vec3& rate) {
-    const LunarArgumentValues v = LunarArgumentsAt(days);
-    alignas(64) double angle[SinCosBlock] = {}, s[SinCosBlock], c[SinCosBlock];
-    for (int a = 0; a < LunarArgumentCount; ++a) angle[a] = ReduceAngle(v.angle[a]);
-    SinCosMany(angle, s, c, SinCosBlock);
-    // e^{i m a} for m = -MaxMultiple .. MaxMultiple.
-    Complex powers[LunarArgumentCount][2 * MaxMultiple + 1];
-    for (int a = 0; a < LunarArgumentCount; ++a) {
-        Complex* p = powers[a] + MaxMultiple;
-        p[0] = {1, 0};
-        p[1] = {c[a], s[a]};
-        for (int m = 2; m <= MaxMultiple; ++m) p[m] = p[m - 1] * p[1];
-        for (int m = 1; m <= MaxMultiple; ++m) p[-m] = {p[m].re, -p[m].im};
+// One body's series in a segment: its place, and its rate per unit of x. The even and odd terms
+// are summed apart, two to a register, and added at the end: the same order every time.
+template <typename Coefficient>
+[[gnu::always_inline]] inline void SumSegment(const Coefficient* c, int count, const double* t, const double* dt,
+                                              Vec3& place, Vec3& rate) {
+    // Six sums in named registers: held in an array, they went through memory at every term.
+    Pair px = {}, py = {}, pz = {}, rx = {}, ry = {}, rz = {};
+    const Coefficient *cx = c, *cy = c + count, *cz = c + 2 * count;
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        const Pair tk = PairAt(t + k), dtk = PairAt(dt + k);
+        const Pair ax = PairAt(cx + k), ay = PairAt(cy + k), az = PairAt(cz + k);
+        px += ax * tk;
+        py += ay * tk;
+        pz += az * tk;
+        rx += ax * dtk;
+        ry += ay * dtk;
+        rz += az * dtk;
     }
-    const double centuries = days / DaysPerCentury;
-    double o[3] = {}, r[3] = {};
-    for (int i = 0; i < tables.offsetCount; ++i) {
-        const PlanetOffsetTerm& term = tables.offset[i];
-        Complex w{1, 0};
-        double frequency = 0;
-        for (int a = 0; a < LunarArgumentCount; ++a) {
-            const int m = term.multipliers[a];
-            if (m == 0) continue;
-            w = w * powers[a][MaxMultiple + m];
-            frequency += m * v.rate[a];
-        }
+    double sp[3] = {px[0] + px[1], py[0] + py[1], pz[0] + pz[1]};
+    double sr[3] = {rx[0] + rx[1], ry[0] + ry[1], rz[0] + rz[1]};
+    if (k < count)
         for (int axis = 0; axis < 3; ++axis) {
-            const double value = term.cosine[axis] * w.re + term.sine[axis] * w.im;
-            const double change = frequency * (term.sine[axis] * w.re - term.cosine[axis] * w.im);
-            if (term.power == 0) {
-                o[axis] += value;
-                r[axis] += change;
-            } else {
-                o[axis] += value * centuries;
-                r[axis] += change * centuries + value / DaysPerCentury;
-            }
+            sp[axis] += static_cast<double>(c[axis * count + k]) * t[k];
+            sr[axis] += static_cast<double>(c[axis * count + k]) * dt[k];
         }
-    }
-    offset = {o[0], o[1], o[2]};
-    rate = {r[0], r[1], r[2]};
+    place = {sp[0], sp[1], sp[2]};
+    rate = {sr[0], sr[1], sr[2]};
+}
+
+// Where an instant falls in segments from first: the segment, and x in [-1, 1).
+bool Locate(double days, double first, double length, int32_t segments, int& index, double& x) {
+    const double since = days - first;
+    const double segment = std::floor(since / length);
+    // The comparison fails for NaN too.
+    if (!(segment >= 0 && segment < segments)) return false;
+    index = static_cast<int>(segment);
+    x = 2 * (since - segment * length) / length - 1;
+    return true;
 }
 
 }  // namespace
 
 bool PlanetTablesFit(const PlanetTables& t) {
-    if (t.barycentreCount < 2 || t.barycentreCount > MaxPlanetCoefficients) return false;
-    if (t.jupiterCount < 2 || t.jupiterCount > MaxPlanetCoefficients) return false;
-    if (!(t.segmentDays > 0) || t.segmentCount < 1 || t.offsetCount < 0) return false;
-    for (int i = 0; i < t.offsetCount; ++i) {
-        const PlanetOffsetTerm& term = t.offset[i];
-        if (term.power != 0 && term.power != 1) return false;
-        for (int8_t m : term.multipliers)
-            if (m < -MaxMultiple || m > MaxMultiple) return false;
-    }
-    return true;
+    for (int32_t count : {t.barycentreCount, t.jupiterCount})
+        if (count < 2 || count > MaxPlanetCoefficients) return false;
+    if (t.offsetCount < 2 || t.offsetCount > MaxOffsetCoefficients) return false;
+    if (!(t.segmentDays > 0) || t.segmentCount < 1 || !(t.offsetSegmentDays > 0) || t.offsetSegmentCount < 1) return false;
+    // The offset's segments must hold every instant the yearly ones do.
+    return t.offsetFirstDay <= t.firstDay &&
+           t.offsetFirstDay + t.offsetSegmentDays * t.offsetSegmentCount >= PlanetTableLastDay(t);
 }
 
 PlanetStates PlanetsAt(double ttDays, const PlanetTables& tables) {
-    const double since = ttDays - tables.firstDay;
-    const double segment = std::floor(since / tables.segmentDays);
-    // The comparison fails for NaN too.
-    if (!(segment >= 0 && segment < tables.segmentCount)) {
+    int year = 0, part = 0;
+    double x = 0, y = 0;
+    if (!Locate(ttDays, tables.firstDay, tables.segmentDays, tables.segmentCount, year, x) ||
+        !Locate(ttDays, tables.offsetFirstDay, tables.offsetSegmentDays, tables.offsetSegmentCount, part, y)) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const Vec3 none{nan, nan, nan};
         return {none, none, none, none};
     }
-    const int index = static_cast<int>(segment);
-    const double x = 2 * (since - segment * tables.segmentDays) / tables.segmentDays - 1;
-    const int count = tables.barycentreCount > tables.jupiterCount ? tables.barycentreCount : tables.jupiterCount;
-    double t[MaxPlanetCoefficients], dt[MaxPlanetCoefficients];
-    ChebyshevBasis(x, count, t, dt);
-    const double perDay = 2 / tables.segmentDays;
+    double t[MaxPlanetCoefficients], dt[MaxPlanetCoefficients], to[MaxOffsetCoefficients], dto[MaxOffsetCoefficients];
+    ChebyshevBasis<MaxPlanetCoefficients>(x, t, dt);
+    ChebyshevBasis<MaxOffsetCoefficients>(y, to, dto);
     PlanetStates out;
     Vec3 barycentre, barycentreRate, offset, offsetRate, jupiterRate;
-    SumSegment(tables.barycentre + static_cast<size_t>(index) * 3 * tables.barycentreCount, tables.barycentreCount, t,
+    SumSegment(tables.barycentre + static_cast<size_t>(year) * 3 * tables.barycentreCount, tables.barycentreCount, t,
                dt, barycentre, barycentreRate);
-    SumSegment(tables.jupiter + static_cast<size_t>(index) * 3 * tables.jupiterCount, tables.jupiterCount, t, dt,
+    SumSegment(tables.jupiter + static_cast<size_t>(year) * 3 * tables.jupiterCount, tables.jupiterCount, t, dt,
                out.jupiter, jupiterRate);
-    SumOffset(tables, ttDays, offset, offsetRate);
+    SumSegment(tables.offset + static_cast<size_t>(part) * 3 * tables.offsetCount, tables.offsetCount, to, dto, offset,
+               offsetRate);
     out.earth = barycentre + offset;
-    out.earthVelocity = perDay * barycentreRate + offsetRate;
-    out.jupiterVelocity = perDay * jupiterRate;
+    out.earthVelocity = (2 / tables.segmentDays) * barycentreRate + (2 / tables.offsetSegmentDays) * offsetRate;
+    out.jupiterVelocity = (2 / tables.segmentDays) * jupiterRate;
     return out;
 }

@@ -2,12 +2,14 @@
 // Progress Report 42-196), as a table fitted to it (tools/planets/, data/README.md): ICRF (the
 // J2000 equator), au and au/day, at TT instants over the years 1130 to 2762 and a month beyond.
 //
-// The table holds, in segments of equal length, the Chebyshev series of the Earth-Moon
-// barycentre and of Jupiter, and a short series in the Moon's mean arguments (lunar_arguments.h)
-// for the Earth's offset from the barycentre (the Moon's place divided by 1 + EMRAT, up to 4700
-// km): the Earth itself, fitted month by month, would take ten coefficients an axis a month,
-// half a million numbers; the barycentre is smooth, and the offset needs only a few kilometres'
-// accuracy of its size. Velocities are the derivatives of the same series.
+// The data file holds, in yearly segments, the Chebyshev series of the Earth-Moon barycentre and
+// of Jupiter, and a series of some hundred terms in the Moon's mean arguments for the Earth's
+// offset from the barycentre (the Moon's place over 1 + EMRAT, up to 4700 km): the Earth itself
+// would take ten coefficients an axis a month, half a million numbers, while the barycentre is
+// smooth and the offset needs only a few kilometres of its size. The build turns the offset's
+// series into Chebyshev segments of 16 days (tools/planets/offset_series.h): summing its terms
+// at every instant would cost half a microsecond. Velocities are the derivatives of the same
+// Chebyshev series.
 //
 // DE431's "Jupiter" is the barycentre of the Jupiter system, within some 200 km of the planet's
 // centre: seen from the Earth that turns the line to Jupiter by at most 3e-7 rad, which moves
@@ -16,37 +18,33 @@
 
 #include <cstdint>
 
-#include "ephemeris/precise/lunar_arguments.h"
 #include "ephemeris/precise/vec3.h"
 
 // The table's integers are metres (data/README.md); the build turns them into au by this.
 inline constexpr double MetresPerAu = 149597870700.0;
 
-// One term of the Earth's offset: (cosine cos(a) + sine sin(a)) T^power, with a the sum of the
-// Moon's arguments times their multipliers and T Julian centuries of TT from J2000.
-struct PlanetOffsetTerm {
-    int8_t multipliers[LunarArgumentCount];
-    int8_t power;
-    double cosine[3], sine[3];  // au
-};
-
 struct PlanetTables {
-    double firstDay;      // TT days from J2000 (JD 2451545.0) where the first segment starts
+    double firstDay;        // TT days from J2000 (JD 2451545.0) where the first segment starts
     double segmentDays;
     int32_t segmentCount;
-    int32_t barycentreCount;      // Chebyshev coefficients an axis
+    int32_t barycentreCount;  // Chebyshev coefficients an axis
     int32_t jupiterCount;
-    const double* barycentre;     // [segment][axis][barycentreCount], au
-    const double* jupiter;        // [segment][axis][jupiterCount], au
+    const double* barycentre;  // [segment][axis][barycentreCount], au
+    const double* jupiter;     // [segment][axis][jupiterCount], au
+    // The Earth's offset from the barycentre, in segments of its own over the same span.
+    double offsetFirstDay;
+    double offsetSegmentDays;
+    int32_t offsetSegmentCount;
     int32_t offsetCount;
-    const PlanetOffsetTerm* offset;
+    const float* offset;       // [segment][axis][offsetCount], au
 };
 
 // The table compiled in (generated at build time from data/EarthJupiterDE431.txt).
 extern const PlanetTables compiledPlanetTables;
 
 // The evaluator's fixed room: the tables must fit it (checked by PlanetTablesFit).
-inline constexpr int MaxPlanetCoefficients = 32;
+inline constexpr int MaxPlanetCoefficients = 24;
+inline constexpr int MaxOffsetCoefficients = 12;
 bool PlanetTablesFit(const PlanetTables& tables);
 
 struct PlanetStates {
@@ -54,7 +52,7 @@ struct PlanetStates {
     Vec3 jupiter, jupiterVelocity;
 };
 
-// The span the table holds, TT days from J2000: [first, last).
+// The span the table holds, TT days from J2000: [first, last). The offset's segments cover it.
 inline double PlanetTableFirstDay(const PlanetTables& t) { return t.firstDay; }
 inline double PlanetTableLastDay(const PlanetTables& t) { return t.firstDay + t.segmentDays * t.segmentCount; }
 

@@ -33,7 +33,7 @@ void PowersAt(double day, Powers& out) {
     out.centuries = day / 36525;
 }
 
-Complex ValueOf(const OffsetTermFit& t, const Powers& p) {
+Complex ValueOf(const OffsetTerm& t, const Powers& p) {
     Complex w = 1;
     for (int a = 0; a < LunarArgumentCount; ++a)
         if (t.multipliers[a] != 0) w *= p.p[a][MaxMultiple + t.multipliers[a]];
@@ -44,8 +44,8 @@ Complex ValueOf(const OffsetTermFit& t, const Powers& p) {
 // Every argument the Moon's place gives the offset, as its Cartesian parts take them: in the
 // ecliptic plane L' plus a combination with F even, across it a combination with F odd. A
 // combination and its negative are one term.
-std::vector<OffsetTermFit> Candidates() {
-    std::vector<OffsetTermFit> all;
+std::vector<OffsetTerm> Candidates() {
+    std::vector<OffsetTerm> all;
     for (int l = 0; l <= 1; ++l)
         for (int d = -Span[0]; d <= Span[0]; ++d)
             for (int m = -Span[1]; m <= Span[1]; ++m)
@@ -74,7 +74,7 @@ std::vector<OffsetTermFit> Candidates() {
                                 if (sign == 0 && v != 0) sign = v > 0 ? 1 : -1;
                             if (sign <= 0) continue;
                         }
-                        OffsetTermFit t;
+                        OffsetTerm t;
                         t.multipliers[Elongation] = d;
                         t.multipliers[SunAnomaly] = m;
                         t.multipliers[MoonAnomaly] = mp;
@@ -85,7 +85,7 @@ std::vector<OffsetTermFit> Candidates() {
     return all;
 }
 
-bool SameArgument(const OffsetTermFit& a, const OffsetTermFit& b) {
+bool SameArgument(const OffsetTerm& a, const OffsetTerm& b) {
     return a.power == b.power && std::equal(a.multipliers, a.multipliers + LunarArgumentCount, b.multipliers);
 }
 
@@ -99,7 +99,7 @@ void InThreads(int threads, size_t count, Work work) {
 
 // Each candidate's projection on the residuals: twice the mean of residual times cos and sin,
 // nearly its coefficients where the samples are many and the terms' frequencies apart.
-void Screen(const OffsetSamples& samples, const std::vector<double>& residual, std::vector<OffsetTermFit>& candidates,
+void Screen(const OffsetSamples& samples, const std::vector<double>& residual, std::vector<OffsetTerm>& candidates,
             int threads) {
     const size_t n = samples.days.size();
     InThreads(threads, candidates.size(), [&](size_t first, size_t last, int) {
@@ -154,17 +154,29 @@ bool Solve(std::vector<double>& a, std::vector<double>& b, int k) {
     return true;
 }
 
-std::vector<double> Residual(const OffsetSamples& samples, const std::vector<OffsetTermFit>& terms) {
+// The series summed as the fit does, with the C library's sines (the programs' way is
+// SumOffsetSeries: the two part in the last bits only).
+void FitSum(const std::vector<OffsetTerm>& terms, double day, double out[3]) {
+    Powers p;
+    PowersAt(day, p);
+    out[0] = out[1] = out[2] = 0;
+    for (const OffsetTerm& t : terms) {
+        const Complex w = ValueOf(t, p);
+        for (int axis = 0; axis < 3; ++axis) out[axis] += t.cosine[axis] * w.real() + t.sine[axis] * w.imag();
+    }
+}
+
+std::vector<double> Residual(const OffsetSamples& samples, const std::vector<OffsetTerm>& terms) {
     std::vector<double> r(samples.offset);
     for (size_t s = 0; s < samples.days.size(); ++s) {
         double sum[3];
-        SumOffsetSeries(terms, samples.days[s], sum);
+        FitSum(terms, samples.days[s], sum);
         for (int axis = 0; axis < 3; ++axis) r[3 * s + axis] -= sum[axis];
     }
     return r;
 }
 
-double WorstResidual(const OffsetSamples& samples, const std::vector<OffsetTermFit>& terms) {
+double WorstResidual(const OffsetSamples& samples, const std::vector<OffsetTerm>& terms) {
     const std::vector<double> r = Residual(samples, terms);
     double worst = 0;
     for (size_t s = 0; s < samples.days.size(); ++s)
@@ -173,9 +185,9 @@ double WorstResidual(const OffsetSamples& samples, const std::vector<OffsetTermF
 }
 
 // A term's reach: a term times T counts at 8.2 centuries, where the span ends.
-double Reach(const OffsetTermFit& t) { return t.Amplitude() * (t.power == 0 ? 1 : 8.2); }
+double Reach(const OffsetTerm& t) { return t.Amplitude() * (t.power == 0 ? 1 : 8.2); }
 
-void Report(const char* what, const OffsetSamples& samples, const std::vector<OffsetTermFit>& terms) {
+void Report(const char* what, const OffsetSamples& samples, const std::vector<OffsetTerm>& terms) {
     const std::vector<double> r = Residual(samples, terms);
     double worst = 0, squares = 0;
     for (size_t s = 0; s < samples.days.size(); ++s) {
@@ -189,23 +201,7 @@ void Report(const char* what, const OffsetSamples& samples, const std::vector<Of
 
 }  // namespace
 
-double OffsetTermFit::Amplitude() const {
-    double s = 0;
-    for (int axis = 0; axis < 3; ++axis) s += cosine[axis] * cosine[axis] + sine[axis] * sine[axis];
-    return std::sqrt(s);
-}
-
-void SumOffsetSeries(const std::vector<OffsetTermFit>& terms, double day, double out[3]) {
-    Powers p;
-    PowersAt(day, p);
-    out[0] = out[1] = out[2] = 0;
-    for (const OffsetTermFit& t : terms) {
-        const Complex w = ValueOf(t, p);
-        for (int axis = 0; axis < 3; ++axis) out[axis] += t.cosine[axis] * w.real() + t.sine[axis] * w.imag();
-    }
-}
-
-void RefitOffsetSeries(const OffsetSamples& samples, std::vector<OffsetTermFit>& terms, int threads) {
+void RefitOffsetSeries(const OffsetSamples& samples, std::vector<OffsetTerm>& terms, int threads) {
     const int k = static_cast<int>(terms.size()) * 2;
     const size_t n = samples.days.size();
     std::vector<std::vector<double>> normals(threads, std::vector<double>(static_cast<size_t>(k) * k, 0.0));
@@ -251,12 +247,12 @@ void RefitOffsetSeries(const OffsetSamples& samples, std::vector<OffsetTermFit>&
 namespace {
 
 // The largest terms' companions times T, added once.
-void AddCompanions(const OffsetSamples& samples, std::vector<OffsetTermFit>& chosen, int count, int threads) {
+void AddCompanions(const OffsetSamples& samples, std::vector<OffsetTerm>& chosen, int count, int threads) {
     std::sort(chosen.begin(), chosen.end(),
-              [](const OffsetTermFit& a, const OffsetTermFit& b) { return a.Amplitude() > b.Amplitude(); });
+              [](const OffsetTerm& a, const OffsetTerm& b) { return a.Amplitude() > b.Amplitude(); });
     const int companions = std::min<int>(count, static_cast<int>(chosen.size()));
     for (int i = 0; i < companions; ++i) {
-        OffsetTermFit t = chosen[i];
+        OffsetTerm t = chosen[i];
         t.power = 1;
         chosen.push_back(t);
     }
@@ -266,8 +262,8 @@ void AddCompanions(const OffsetSamples& samples, std::vector<OffsetTermFit>& cho
 
 }  // namespace
 
-std::vector<OffsetTermFit> FitOffsetSeries(const OffsetSamples& samples, const OffsetFitOptions& options) {
-    std::vector<OffsetTermFit> chosen, candidates = Candidates();
+std::vector<OffsetTerm> FitOffsetSeries(const OffsetSamples& samples, const OffsetFitOptions& options) {
+    std::vector<OffsetTerm> chosen, candidates = Candidates();
     std::vector<double> residual = samples.offset;
     const double n = static_cast<double>(samples.days.size());
     bool companions = options.poissonTerms == 0;
@@ -279,9 +275,9 @@ std::vector<OffsetTermFit> FitOffsetSeries(const OffsetSamples& samples, const O
         const double noise = std::sqrt(squares / n) * std::sqrt(2 / n);
         const double level = std::max(options.screenLevel, 6 * noise);
         Screen(samples, residual, candidates, options.threads);
-        std::vector<OffsetTermFit> rest;
+        std::vector<OffsetTerm> rest;
         size_t taken = 0;
-        for (const OffsetTermFit& c : candidates) {
+        for (const OffsetTerm& c : candidates) {
             const bool take = c.Amplitude() >= level;
             (take ? chosen : rest).push_back(c);
             taken += take;
@@ -299,18 +295,18 @@ std::vector<OffsetTermFit> FitOffsetSeries(const OffsetSamples& samples, const O
         residual = Residual(samples, chosen);
     }
     std::sort(chosen.begin(), chosen.end(),
-              [](const OffsetTermFit& a, const OffsetTermFit& b) { return a.Amplitude() > b.Amplitude(); });
+              [](const OffsetTerm& a, const OffsetTerm& b) { return a.Amplitude() > b.Amplitude(); });
     return chosen;
 }
 
-void PruneOffsetSeries(const OffsetSamples& samples, std::vector<OffsetTermFit>& terms, double budget, int threads) {
-    std::sort(terms.begin(), terms.end(), [](const OffsetTermFit& a, const OffsetTermFit& b) { return Reach(a) > Reach(b); });
+void PruneOffsetSeries(const OffsetSamples& samples, std::vector<OffsetTerm>& terms, double budget, int threads) {
+    std::sort(terms.begin(), terms.end(), [](const OffsetTerm& a, const OffsetTerm& b) { return Reach(a) > Reach(b); });
     // The fewest leading terms within the budget, by bisection (more terms never fit worse).
     size_t low = 1, high = terms.size();
-    std::vector<OffsetTermFit> best = terms;
+    std::vector<OffsetTerm> best = terms;
     while (low < high) {
         const size_t middle = (low + high) / 2;
-        std::vector<OffsetTermFit> trial(terms.begin(), terms.begin() + static_cast<long>(middle));
+        std::vector<OffsetTerm> trial(terms.begin(), terms.begin() + static_cast<long>(middle));
         RefitOffsetSeries(samples, trial, threads);
         const double worst = WorstResidual(samples, trial);
         std::fprintf(stderr, "  %zu terms: worst %.4g\n", middle, worst);
@@ -326,6 +322,6 @@ void PruneOffsetSeries(const OffsetSamples& samples, std::vector<OffsetTermFit>&
         RefitOffsetSeries(samples, best, threads);
     }
     terms = best;
-    std::sort(terms.begin(), terms.end(), [](const OffsetTermFit& a, const OffsetTermFit& b) { return Reach(a) > Reach(b); });
+    std::sort(terms.begin(), terms.end(), [](const OffsetTerm& a, const OffsetTerm& b) { return Reach(a) > Reach(b); });
     Report("pruned", samples, terms);
 }

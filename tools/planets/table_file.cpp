@@ -27,7 +27,7 @@ bool WriteSegments(std::FILE* out, char tag, const SegmentFit& fit) {
 void RoundToMetres(TableFile& table) {
     RoundAll(table.barycentre.coefficients);
     RoundAll(table.jupiter.coefficients);
-    for (OffsetTermFit& t : table.offset)
+    for (OffsetTerm& t : table.offset)
         for (int axis = 0; axis < 3; ++axis) {
             t.cosine[axis] = std::nearbyint(t.cosine[axis]);
             t.sine[axis] = std::nearbyint(t.sine[axis]);
@@ -49,7 +49,7 @@ bool WriteTableFile(const char* path, const TableFile& table) {
     std::fprintf(out, "planets 1\nspan %.17g %.17g %d\nbarycentre %d\njupiter %d\noffset %zu\n", b.firstDay, b.segmentDays,
                  b.segmentCount, b.coefficientCount, table.jupiter.coefficientCount, table.offset.size());
     bool written = WriteSegments(out, 'B', table.barycentre) && WriteSegments(out, 'J', table.jupiter);
-    for (const OffsetTermFit& t : table.offset) {
+    for (const OffsetTerm& t : table.offset) {
         std::fprintf(out, "O");
         for (int m : t.multipliers) std::fprintf(out, " %d", m);
         std::fprintf(out, " %d", t.power);
@@ -70,23 +70,20 @@ void ViewOf(const TableFile& table, TableView& view) {
     view.jupiter = table.jupiter.coefficients;
     for (double& v : view.barycentre) v /= MetresPerAu;
     for (double& v : view.jupiter) v /= MetresPerAu;
-    view.offset.clear();
-    for (const OffsetTermFit& t : table.offset) {
-        PlanetOffsetTerm p{};
-        for (int a = 0; a < LunarArgumentCount; ++a) p.multipliers[a] = static_cast<int8_t>(t.multipliers[a]);
-        p.power = static_cast<int8_t>(t.power);
-        for (int axis = 0; axis < 3; ++axis) {
-            p.cosine[axis] = t.cosine[axis] / MetresPerAu;
-            p.sine[axis] = t.sine[axis] / MetresPerAu;
-        }
-        view.offset.push_back(p);
-    }
     const SegmentFit& b = table.barycentre;
-    view.tables = PlanetTables{b.firstDay,           b.segmentDays,
-                               b.segmentCount,       b.coefficientCount,
-                               table.jupiter.coefficientCount, view.barycentre.data(),
-                               view.jupiter.data(),  static_cast<int32_t>(view.offset.size()),
-                               view.offset.data()};
+    view.offset = DensifyOffset(table.offset, b.firstDay, b.firstDay + b.segmentDays * b.segmentCount);
+    view.tables = PlanetTables{b.firstDay,
+                               b.segmentDays,
+                               b.segmentCount,
+                               b.coefficientCount,
+                               table.jupiter.coefficientCount,
+                               view.barycentre.data(),
+                               view.jupiter.data(),
+                               view.offset.firstDay,
+                               OffsetSegmentDays,
+                               view.offset.segmentCount,
+                               OffsetCoefficients,
+                               view.offset.coefficients.data()};
 }
 
 namespace {

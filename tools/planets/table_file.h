@@ -10,7 +10,7 @@
 
 struct TableFile {
     SegmentFit barycentre, jupiter;      // metres
-    std::vector<OffsetTermFit> offset;   // metres
+    std::vector<OffsetTerm> offset;   // metres
 };
 
 // Every coefficient to a whole number of metres, as the file holds them.
@@ -18,10 +18,11 @@ void RoundToMetres(TableFile& table);
 
 bool WriteTableFile(const char* path, const TableFile& table);
 
-// The table as the programs see it (au), for PlanetsAt. The vectors hold the numbers.
+// The table as the programs see it (au, the offset made into segments as the build makes it),
+// for PlanetsAt. The view holds the numbers.
 struct TableView {
     std::vector<double> barycentre, jupiter;
-    std::vector<PlanetOffsetTerm> offset;
+    DenseOffset offset;
     PlanetTables tables;
 };
 void ViewOf(const TableFile& table, TableView& view);
