@@ -186,28 +186,28 @@ TEST(EventSearch, FindsWhatEverySecondOfThePreciseTheoryShows) {
         {"near opposition: Io goes from eclipse straight into occultation, and neither its occultation's start "
          "nor its eclipse's end is seen; Europa's transit and shadow; elongations of every moon",
          "2026-01-01T00:00Z", "2026-01-02T12:00Z",
-         {"15:45:28 Io eclipse-start", "18:15:06 Io occultation-end", "02:00:24 Europa shadow-start",
+         {"15:45:30 Io eclipse-start", "18:15:08 Io occultation-end", "02:00:28 Europa shadow-start",
           "Europa transit-end", "Io elongation-west", "Io elongation-east", "Ganymede elongation-west",
           "Callisto eclipse-start"}},
-        {"Callisto's grazing transit, five minutes long", "2031-10-04T11:00Z", "2031-10-04T13:00Z",
-         {"12:00:16 Callisto transit-start", "12:05:36 Callisto transit-end"}},
+        {"Callisto's grazing transit, three and a half minutes long", "2031-10-04T11:00Z", "2031-10-04T13:00Z",
+         {"12:01:15 Callisto transit-start", "12:04:48 Callisto transit-end"}},
         {"near quadrature: Io's transit starts 76 s after it crosses the dark limb, its eclipse ends in sight; "
          "the shadows fall far from the moons", "2026-04-10T14:00Z", "2026-04-11T18:30Z",
-         {"14:26:43 Io transit-start", "20:49:20 Io eclipse-end", "17:15:58 Io occultation-start",
+         {"14:26:45 Io transit-start", "20:49:22 Io eclipse-end", "17:16:00 Io occultation-start",
           "Io shadow-start", "Io shadow-end", "Europa shadow-end"}},
-        {"Callisto's grazing shadow, eleven minutes on the disk", "2025-05-20T19:00Z", "2025-05-20T20:30Z",
-         {"19:42:59 Callisto shadow-start", "19:54:01 Callisto shadow-end"}},
+        {"Callisto's grazing shadow, ten minutes on the disk", "2025-05-20T19:00Z", "2025-05-20T20:30Z",
+         {"19:43:41 Callisto shadow-start", "19:53:28 Callisto shadow-end"}},
         {"Callisto's shortest occultation of the decade, all of it within its eclipse", "2028-03-15T21:30Z",
-         "2028-03-16T00:30Z", {"21:50:42 Callisto eclipse-start", "00:01:59 Callisto eclipse-end"}},
+         "2028-03-16T00:30Z", {"21:51:14 Callisto eclipse-start", "00:02:12 Callisto eclipse-end"}},
     };
     for (const Window& c : cases) ExpectTheScan(PreciseTheory(TimeScale::UT), c);
     // Io disappears into the shadow and reappears from behind the disk; its occultation starts
-    // (15:58:22) and its eclipse ends (18:01:24) unseen in between.
+    // (15:58:24) and its eclipse ends (18:01:25) unseen in between.
     const std::vector<std::string> io =
         Search(PreciseTheory(TimeScale::UT), At("2026-01-01T15:00Z"), At("2026-01-01T19:00Z"), 0x02);
     ASSERT_EQ(io.size(), 2u);
-    EXPECT_NE(io[0].find("15:45:28 Io eclipse-start"), std::string::npos) << io[0];
-    EXPECT_NE(io[1].find("18:15:06 Io occultation-end"), std::string::npos) << io[1];
+    EXPECT_NE(io[0].find("15:45:30 Io eclipse-start"), std::string::npos) << io[0];
+    EXPECT_NE(io[1].find("18:15:08 Io occultation-end"), std::string::npos) << io[1];
     EXPECT_EQ(Count(Search(PreciseTheory(TimeScale::UT), At("2028-03-15T21:30Z"), At("2028-03-16T00:30Z"), 0x10),
                     "occultation"),
               0)
@@ -340,8 +340,8 @@ TEST(EventSearch, AWindowSplitInTwoListsTheSameEventsOnce) {
           "2000-06-10T12:00Z"}},
         // Io's eclipse start, its hidden occultation start and eclipse end, its occultation end.
         {PreciseTheory(TimeScale::UT), "2025-12-30T00:00Z", "2026-01-04T00:00Z",
-         {"2026-01-01T15:45:27Z", "2026-01-01T15:45:28Z", "2026-01-01T15:58:21Z", "2026-01-01T15:58:22Z",
-          "2026-01-01T18:01:23Z", "2026-01-01T18:01:24Z", "2026-01-01T18:15:05Z", "2026-01-01T18:15:06Z"}},
+         {"2026-01-01T15:45:29Z", "2026-01-01T15:45:30Z", "2026-01-01T15:58:23Z", "2026-01-01T15:58:24Z",
+          "2026-01-01T18:01:24Z", "2026-01-01T18:01:25Z", "2026-01-01T18:15:07Z", "2026-01-01T18:15:08Z"}},
     };
     for (const Case& c : cases) {
         const int64_t from = At(c.from), to = At(c.to);

@@ -10,19 +10,47 @@
 #include "ephemeris/instant.h"
 #include "ephemeris/precise/delta_t.h"
 #include "ephemeris/precise/jupiter_view.h"
+#include "ephemeris/precise/planet_table.h"
 
 namespace {
 
 constexpr int64_t kJ2000Seconds = DaysFromCivil(2000, 1, 1) * SecondsPerDay + SecondsPerDay / 2;
 constexpr int64_t kYearOfSeconds = 366 * SecondsPerDay;
 
-// What both bodies share at one instant: the Earth's place and the turn from the J2000 mean
-// equator to the terrestrial axes.
+// What both bodies share at one instant: the Earth's place, Jupiter's, and the turn from the
+// J2000 mean equator to the terrestrial axes.
 struct Frame {
     double tt1 = ERFA_DJ00, tt2 = 0;
-    double earth[2][3];            // the Earth-Moon barycentre, heliocentric, au and au/day
+    double earth[2][3];   // heliocentric, au and au/day
+    Vec3 jupiter, jupiterVelocity;
     double toTerrestrial[3][3];
 };
+
+// The Earth and Jupiter from the table fitted to JPL's DE431 over the years it holds (1130 to
+// 2762 and a month beyond); outside them, where only the program's model of the moons goes and
+// the sky is wanted to arcminutes at most (nights, Jupiter's altitude for --visible), from
+// ERFA's planetary theory, which gives the Earth-Moon barycentre for the Earth (within 4700
+// km: 6 arcseconds on the Sun) and Jupiter within arcminutes over these millennia. It warns
+// that it is less accurate outside 1000 to 3000, and still answers.
+void PlanetsOf(Frame& f) {
+    if (PlanetTableHolds(f.tt2)) {
+        const PlanetStates p = PlanetsAt(f.tt2);
+        const Vec3 e[2] = {p.earth, p.earthVelocity};
+        for (int k = 0; k < 2; ++k) {
+            f.earth[k][0] = e[k].x;
+            f.earth[k][1] = e[k].y;
+            f.earth[k][2] = e[k].z;
+        }
+        f.jupiter = p.jupiter;
+        f.jupiterVelocity = p.jupiterVelocity;
+        return;
+    }
+    double jupiter[2][3];
+    eraPlan94(f.tt1, f.tt2, 3, f.earth);
+    eraPlan94(f.tt1, f.tt2, 5, jupiter);
+    f.jupiter = {jupiter[0][0], jupiter[0][1], jupiter[0][2]};
+    f.jupiterVelocity = {jupiter[1][0], jupiter[1][1], jupiter[1][2]};
+}
 
 // The turn to the true equator of date: the long-term precession (Vondrak et al. 2011) with
 // IAU 2000B nutation keeps within 0.1 arcsecond of the full IAU 2006/2000A model over the
@@ -33,8 +61,7 @@ void FrameAt(int64_t utSeconds, Frame& f) {
     const double ut1 = ERFA_DJ00;
     const double ut2 = static_cast<double>(utSeconds - kJ2000Seconds) / SecondsPerDay;
     f.tt2 = ut2 + DeltaTSeconds(utSeconds) / SecondsPerDay;
-    // Outside 1000 to 3000 eraPlan94 warns that it is less accurate, and still answers.
-    eraPlan94(f.tt1, f.tt2, 3, f.earth);
+    PlanetsOf(f);
     double precession[3][3], nutation[3][3], trueOfDate[3][3], dpsi = 0, deps = 0;
     eraLtp(eraEpj(f.tt1, f.tt2), precession);
     eraNut00b(f.tt1, f.tt2, &dpsi, &deps);
@@ -76,9 +103,8 @@ double SunAltitude(Frame& f, const ObserverSite& site) {
 // Jupiter where it was when the light now arriving left it, as the precise theory of the
 // moons sees it.
 double JupiterAltitude(Frame& f, const ObserverSite& site) {
-    double jupiter[2][3];
-    eraPlan94(f.tt1, f.tt2, 5, jupiter);
-    const Vec3 j = JupiterAcrossLightTime(f.earth[0], jupiter).place;
+    const Vec3 e{f.earth[0][0], f.earth[0][1], f.earth[0][2]};
+    const Vec3 j = JupiterAcrossLightTime(e, f.jupiter, f.jupiterVelocity).place;
     double toJupiter[3] = {j.x - f.earth[0][0], j.y - f.earth[0][1], j.z - f.earth[0][2]};
     return AltitudeOf(toJupiter, f, site);
 }

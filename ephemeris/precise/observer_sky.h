@@ -2,11 +2,13 @@
 // falls and ends, and whether a moment is good for watching Jupiter's moons.
 //
 // Altitudes are geometric (no refraction) and topocentric, of each body's centre, in degrees
-// above the horizon of the WGS84 ellipsoid at the place, from ERFA: Jupiter and the
-// Earth-Moon barycentre (standing for the Earth, within 4700 km) from eraPlan94, Jupiter seen
-// across its light time, both bodies with annual aberration; long-term precession (eraLtp)
-// and IAU 2000B nutation to the true equator of date, Greenwich apparent sidereal time
-// (eraGst06), the place from eraGd2gc. UT instants are taken as UT1 (within 0.9 s).
+// above the horizon of the WGS84 ellipsoid at the place: the Earth and Jupiter from JPL's DE431
+// ephemeris (the table of planet_table.h) over the years 1130 to 2762, and outside them from
+// ERFA's planetary theory (eraPlan94: the Earth-Moon barycentre standing for the Earth, within
+// 4700 km), Jupiter seen across its light time, both bodies with annual aberration; from ERFA
+// the long-term precession (eraLtp) and IAU 2000B nutation to the true equator of date,
+// Greenwich apparent sidereal time (eraGst06) and the place (eraGd2gc). UT instants are taken
+// as UT1 (within 0.9 s).
 //
 // Against a peer with its own theories (tests/precise_observer_sky.cpp) the altitudes agree
 // within 10 arcseconds for the Sun and 30 for Jupiter over the years 1500 to 2500, 2 minutes
