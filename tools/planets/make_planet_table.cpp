@@ -23,7 +23,8 @@ constexpr double J2000JulianDay = 2451545.0;
 constexpr double EarthMoonMassRatio = 81.3005690699;
 
 // The span: the precise theory's (JD 2133877.3 to 2730129.2, the L1.2 corrections' window) with
-// a month before it for Jupiter's light time and the observer's Delta T, and a month after.
+// a month before it for Jupiter's light time and the observer's Delta T, and a month after
+// (whole segments: the last one reaches on to JD 2730293.75).
 constexpr double FirstJulianDay = 2133840.5;
 constexpr double LastJulianDay = 2730160.5;
 // One Julian year a segment, the same for both bodies, so that one set of Chebyshev polynomials
