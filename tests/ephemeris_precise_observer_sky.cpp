@@ -42,9 +42,10 @@ const ObserverPlace kBerlin{52.52, 13.40, 34};
 const ObserverPlace kLongyearbyen{78.2, 15.6, 0};
 
 // How far the peer (astronomy-engine: another planetary theory, Earth rotation and Delta T)
-// may lie, in arcseconds. Within centuries of today, a few arcseconds on the Sun and the
-// accuracy of eraPlan94 on Jupiter (its heliocentric longitude within 78 arcseconds of the
-// JPL ephemeris over 1800 to 2100); both theories drift apart beyond the years 1000 to 3000.
+// may lie, in arcseconds. Over 1500 to 2500, where our Earth and Jupiter are JPL's DE431, a
+// few arcseconds on the Sun and the peer's own shortened theory of Jupiter (measured: 4.5" and
+// 11" at most); beyond the years 1000 to 3000 the two skies drift apart (ours from ERFA's
+// planetary theory outside 1130 to 2762).
 // By 9999, where neither is meant to reach and Delta T is a guess of days, the sidereal time
 // itself is in doubt: the peer's (the IAU 2006 polynomial, eraGmst06) and ours (the Earth
 // rotation angle less the IAU 2006 equation of the origins, eraGst06) part by 0.2 degrees in
@@ -54,7 +55,7 @@ struct PeerTolerance {
     double sun, jupiter;
 };
 constexpr PeerTolerance kPeerTolerances[] = {
-    {1500, 2500, 15, 100},
+    {1500, 2500, 8, 20},
     {0, 4000, 150, 200},
     {0, 9999, 6 * 3600, 6 * 3600},
 };

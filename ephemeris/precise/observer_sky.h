@@ -10,8 +10,8 @@
 // Greenwich apparent sidereal time (eraGst06) and the place (eraGd2gc). UT instants are taken
 // as UT1 (within 0.9 s).
 //
-// Against a peer with its own theories (tests/precise_observer_sky.cpp) the altitudes agree
-// within 10 arcseconds for the Sun and 30 for Jupiter over the years 1500 to 2500, 2 minutes
+// Against a peer with its own theories (tests/ephemeris_precise_observer_sky.cpp) the altitudes
+// agree within 5 arcseconds for the Sun and 11 for Jupiter over the years 1500 to 2500, 2 minutes
 // of arc over 0000 to 4000; by 9999, where the sidereal time itself is in doubt, within 5
 // degrees.
 //
