@@ -131,6 +131,8 @@ BENCHMARK(BM_FrameIau2000B);
 BENCHMARK(BM_FrameIau1980);
 BENCHMARK(BM_FramePrecessionAlone);
 
+// ERFA's planetary theory for Jupiter alone, for comparison: the sky takes it only outside the
+// years of the planets' table (precise_bench's BM_PlanetTable times the table).
 void BM_Plan94(benchmark::State& state) {
     double pv[2][3];
     double day = 9000.5;

@@ -6,6 +6,7 @@
 // 1900-01-01 00:00 UT, 26.7182818 days apart, so that no two calls see similar angles. Each
 // benchmark counts instants (or, for the year, evaluations) as items: compare items per second.
 #include <benchmark/benchmark.h>
+#include <erfa.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "ephemeris/civil_days.h"
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
+#include "ephemeris/precise/planet_table.h"
 #include "ephemeris/precise/precise_theory.h"
 
 namespace {
@@ -95,6 +97,36 @@ BENCHMARK(BM_L12SeriesFast);
 
 void BM_L12SeriesLibrary(benchmark::State& state) { SeriesAlone(state, {.library = true}); }
 BENCHMARK(BM_L12SeriesLibrary);
+
+// The Earth's and Jupiter's heliocentric places and velocities alone: the table against ERFA's
+// eraPlan94 (the Earth-Moon barycentre and Jupiter, two calls), which it replaced, at the same
+// instants (TT days from J2000).
+void BM_PlanetTable(benchmark::State& state) {
+    const Instants& instants = SampleInstants();
+    int k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PlanetsAt(double(instants.seconds[k]) / 86400 - 10957.5));
+        k = (k + 1) % InstantCount;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlanetTable);
+
+void BM_Plan94EarthAndJupiter(benchmark::State& state) {
+    const Instants& instants = SampleInstants();
+    int k = 0;
+    for (auto _ : state) {
+        double earth[2][3], jupiter[2][3];
+        const double days = double(instants.seconds[k]) / 86400 - 10957.5;
+        eraPlan94(2451545.0, days, 3, earth);
+        eraPlan94(2451545.0, days, 5, jupiter);
+        benchmark::DoNotOptimize(earth);
+        benchmark::DoNotOptimize(jupiter);
+        k = (k + 1) % InstantCount;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Plan94EarthAndJupiter);
 
 void BM_PlanetsAlone(benchmark::State& state) {
     const Instants& instants = SampleInstants();

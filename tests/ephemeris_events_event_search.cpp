@@ -237,28 +237,28 @@ TEST(EventSearch, FindsWhatEverySecondOfThePreciseTheoryShows) {
         {"near opposition: Io goes from eclipse straight into occultation, and neither its occultation's start "
          "nor its eclipse's end is seen; Europa's transit and shadow; elongations of every moon",
          "2026-01-01T00:00Z", "2026-01-02T12:00Z",
-         {"15:45:06 Io eclipse-start", "18:15:06 Io occultation-end", "02:00:24 Europa shadow-start",
+         {"15:45:08 Io eclipse-start", "18:15:08 Io occultation-end", "02:00:28 Europa shadow-start",
           "Europa transit-end", "Io elongation-west", "Io elongation-east", "Ganymede elongation-west",
           "Callisto eclipse-start"}},
-        {"Callisto's grazing transit, five minutes long", "2031-10-04T11:00Z", "2031-10-04T13:00Z",
-         {"12:00:16 Callisto transit-start", "12:05:36 Callisto transit-end"}},
+        {"Callisto's grazing transit, three and a half minutes long", "2031-10-04T11:00Z", "2031-10-04T13:00Z",
+         {"12:01:15 Callisto transit-start", "12:04:48 Callisto transit-end"}},
         {"near quadrature: Io's transit starts 76 s after it crosses the dark limb, its eclipse ends in sight; "
          "the shadows fall far from the moons", "2026-04-10T14:00Z", "2026-04-11T18:30Z",
-         {"14:26:43 Io transit-start", "20:49:42 Io eclipse-end", "17:15:58 Io occultation-start",
+         {"14:26:45 Io transit-start", "20:49:44 Io eclipse-end", "17:16:00 Io occultation-start",
           "Io shadow-start", "Io shadow-end", "Europa shadow-end"}},
-        {"Callisto's grazing shadow, eleven minutes on the disk", "2025-05-20T19:00Z", "2025-05-20T20:30Z",
-         {"19:42:59 Callisto shadow-start", "19:54:01 Callisto shadow-end"}},
+        {"Callisto's grazing shadow, ten minutes on the disk", "2025-05-20T19:00Z", "2025-05-20T20:30Z",
+         {"19:43:41 Callisto shadow-start", "19:53:28 Callisto shadow-end"}},
         {"Callisto's shortest occultation of the decade, all of it within its eclipse", "2028-03-15T21:30Z",
-         "2028-03-16T00:30Z", {"21:43:20 Callisto eclipse-start", "00:09:21 Callisto eclipse-end"}},
+         "2028-03-16T00:30Z", {"21:43:50 Callisto eclipse-start", "00:09:35 Callisto eclipse-end"}},
     };
     for (const Window& c : cases) ExpectTheScan(PreciseTheory(TimeScale::UT), c);
     // Io disappears into the shadow and reappears from behind the disk; its occultation starts
-    // (15:58:22) and its eclipse ends (18:01:46) unseen in between.
+    // (15:58:24) and its eclipse ends (18:01:48) unseen in between.
     const std::vector<std::string> io =
         Search(PreciseTheory(TimeScale::UT), At("2026-01-01T15:00Z"), At("2026-01-01T19:00Z"), 0x02);
     ASSERT_EQ(io.size(), 2u);
-    EXPECT_NE(io[0].find("15:45:06 Io eclipse-start"), std::string::npos) << io[0];
-    EXPECT_NE(io[1].find("18:15:06 Io occultation-end"), std::string::npos) << io[1];
+    EXPECT_NE(io[0].find("15:45:08 Io eclipse-start"), std::string::npos) << io[0];
+    EXPECT_NE(io[1].find("18:15:08 Io occultation-end"), std::string::npos) << io[1];
     EXPECT_EQ(Count(Search(PreciseTheory(TimeScale::UT), At("2028-03-15T21:30Z"), At("2028-03-16T00:30Z"), 0x10),
                     "occultation"),
               0)
@@ -272,26 +272,26 @@ TEST(EventSearch, FindsTheContactsEverySecondOfThePreciseTheoryShows) {
         {"near opposition: Io fades into the shadow in sight, its occultation's first contacts are hidden in it "
          "and the eclipse's last behind the disk; Europa's transit and its shadow", "2026-01-01T00:00Z",
          "2026-01-01T20:00Z",
-         {"15:42:56 Io eclipse-contact-1", "15:45:06 Io eclipse-start", "15:47:17 Io eclipse-contact-2",
-          "18:13:18 Io occultation-contact-3", "18:16:55 Io occultation-contact-4", "02:26:46 Europa transit-contact-1",
-          "02:30:39 Europa transit-contact-2", "05:18:02 Europa transit-contact-3", "05:21:55 Europa transit-contact-4"}},
+         {"15:42:57 Io eclipse-contact-1", "15:45:08 Io eclipse-start", "15:47:18 Io eclipse-contact-2",
+          "18:13:20 Io occultation-contact-3", "18:16:57 Io occultation-contact-4", "02:26:49 Europa transit-contact-1",
+          "02:30:43 Europa transit-contact-2", "05:18:06 Europa transit-contact-3", "05:21:59 Europa transit-contact-4"}},
         {"Callisto's disk grazing the limb in front: contacts 1 and 4 alone", "2025-05-20T13:00Z", "2025-05-20T16:00Z",
-         {"13:46:27 Callisto transit-contact-1", "14:51:41 Callisto transit-contact-4"}},
+         {"13:46:35 Callisto transit-contact-1", "14:51:37 Callisto transit-contact-4"}},
         {"Callisto's disk grazing the penumbra", "2025-04-08T19:30Z", "2025-04-08T21:30Z",
-         {"20:16:25 Callisto eclipse-contact-1", "20:56:48 Callisto eclipse-contact-4"}},
+         {"20:16:40 Callisto eclipse-contact-1", "20:56:37 Callisto eclipse-contact-4"}},
         {"Callisto's disk grazing the limb behind", "2025-05-12T01:00Z", "2025-05-12T03:30Z",
-         {"01:49:00 Callisto occultation-contact-1", "02:40:35 Callisto occultation-contact-4"}},
-        {"Callisto's transit of five minutes, its disk never wholly on the disk", "2031-10-04T11:00Z",
+         {"01:49:12 Callisto occultation-contact-1", "02:40:30 Callisto occultation-contact-4"}},
+        {"Callisto's transit of three and a half minutes, its disk never wholly on the disk", "2031-10-04T11:00Z",
          "2031-10-04T13:00Z",
-         {"11:23:27 Callisto transit-contact-1", "12:00:16 Callisto transit-start", "12:42:25 Callisto transit-contact-4"}},
+         {"11:23:36 Callisto transit-contact-1", "12:01:15 Callisto transit-start", "12:42:27 Callisto transit-contact-4"}},
         {"Callisto behind the disk within its eclipse: the occultation's first contact is seen before the centre is "
          "eclipsed, the eclipse's second hidden behind the disk", "2028-03-15T21:00Z", "2028-03-16T01:00Z",
-         {"21:27:08 Callisto eclipse-contact-1", "21:27:15 Callisto occultation-contact-1",
-          "23:49:29 Callisto eclipse-contact-3", "00:25:33 Callisto eclipse-contact-4"}},
+         {"21:27:36 Callisto eclipse-contact-1", "21:28:02 Callisto occultation-contact-1",
+          "23:49:40 Callisto eclipse-contact-3", "00:25:48 Callisto eclipse-contact-4"}},
         {"near quadrature: Io goes behind the disk in sight, is eclipsed there (the eclipse's first contacts hidden) "
          "and comes out of the shadow far from the disk", "2026-04-10T16:30Z", "2026-04-10T21:30Z",
-         {"17:14:11 Io occultation-contact-1", "17:17:46 Io occultation-contact-2", "20:47:33 Io eclipse-contact-3",
-          "20:51:51 Io eclipse-contact-4"}},
+         {"17:14:13 Io occultation-contact-1", "17:17:48 Io occultation-contact-2", "20:47:35 Io eclipse-contact-3",
+          "20:51:53 Io eclipse-contact-4"}},
     };
     for (const Window& c : cases) ExpectTheScan(PreciseTheory(TimeScale::UT), c, true);
     const MoonTheory& precise = PreciseTheory(TimeScale::UT);
@@ -551,8 +551,8 @@ TEST(EventSearch, AWindowSplitInTwoListsTheSameEventsOnce) {
           "2000-06-10T12:00Z"}},
         // Io's eclipse start, its hidden occultation start and eclipse end, its occultation end.
         {PreciseTheory(TimeScale::UT), "2025-12-30T00:00Z", "2026-01-04T00:00Z",
-         {"2026-01-01T15:45:05Z", "2026-01-01T15:45:06Z", "2026-01-01T15:58:21Z", "2026-01-01T15:58:22Z",
-          "2026-01-01T18:01:45Z", "2026-01-01T18:01:46Z", "2026-01-01T18:15:05Z", "2026-01-01T18:15:06Z"}},
+         {"2026-01-01T15:45:07Z", "2026-01-01T15:45:08Z", "2026-01-01T15:58:23Z", "2026-01-01T15:58:24Z",
+          "2026-01-01T18:01:47Z", "2026-01-01T18:01:48Z", "2026-01-01T18:15:07Z", "2026-01-01T18:15:08Z"}},
     };
     for (const Case& c : cases) {
         const int64_t from = At(c.from), to = At(c.to);

@@ -1,8 +1,7 @@
-// Jupiter as seen from the Earth: the frame and light time of ERFA's planets as the precise
+// Jupiter as seen from the Earth: the frame and light time of the planets' table as the precise
 // theory uses them, the sky's directions and the sunlight in Jupiter's frame.
 #include "ephemeris/precise/jupiter_view.h"
 
-#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "ephemeris/precise/l12_theory.h"
+#include "ephemeris/precise/planet_table.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ constexpr double ArcsecondsPerRadian = 206264.806;
 double TtSecondsOfJulianDay(double jd) { return (jd - UnixEpochJulianDay) * 86400; }
 
 // A different ephemeris of Jupiter in the same frame: a frame turned to the ecliptic would put
-// Jupiter degrees away, a missing light time by 10 to 20 arcseconds; ERFA's planetary series
-// itself is good to about a minute of arc (its documentation: 78" in longitude at worst over
-// 1800-2100).
-TEST(ephemeris_precise_jupiter_view, AgreesWithAnotherEphemerisWithinERFAsAccuracy) {
+// Jupiter degrees away, a missing light time by 10 to 20 arcseconds. The peer's truncated VSOP87
+// lies 1.2" to 7.5" and up to 22,000 km from DE431's Jupiter at these six instants (with
+// eraPlan94, the precise theory's planets were up to 80" from it).
+TEST(ephemeris_precise_jupiter_view, AgreesWithAnotherEphemerisWithinItsAccuracy) {
     std::ifstream file(std::string(KORVEL_TEST_DATA) + "/jupiter_geocentric_peer.txt");
     ASSERT_TRUE(file.good());
     int rows = 0;
@@ -35,27 +35,25 @@ TEST(ephemeris_precise_jupiter_view, AgreesWithAnotherEphemerisWithinERFAsAccura
         ASSERT_TRUE(in >> jd >> peer.x >> peer.y >> peer.z) << line;
         const JupiterView view = ComputeJupiterView(TtSecondsOfJulianDay(jd));
         const double apart = std::asin(Norm(Cross(Unit(peer), view.sight))) * ArcsecondsPerRadian;
-        EXPECT_LT(apart, 80) << "JD " << jd;
-        EXPECT_NEAR(view.distance, Norm(peer) * KilometresPerAu, 1.5e5) << "JD " << jd;
+        EXPECT_LT(apart, 10) << "JD " << jd;
+        EXPECT_NEAR(view.distance, Norm(peer) * KilometresPerAu, 3e4) << "JD " << jd;
         ++rows;
     }
     EXPECT_EQ(rows, 6);
 }
 
-// The light time is iterated with Jupiter carried back by its velocity and the Sun's pull:
-// ERFA asked directly for the emission instant agrees to some tens of km (its velocity is not
-// quite the rate of its positions), and the light takes the time it says.
+// The light time is iterated with Jupiter carried back by its velocity and the Sun's pull: the
+// table asked directly for the emission instant agrees to a few metres, and the light takes the
+// time it says.
 TEST(ephemeris_precise_jupiter_view, JupiterIsWhereItWasWhenTheLightLeftIt) {
     for (double jd : {2415020.5, 2440000.5, 2451545.0, 2461000.25, 2488070.0}) {
         const JupiterView view = ComputeJupiterView(TtSecondsOfJulianDay(jd));
-        double jupiter[2][3], earth[2][3];
-        eraPlan94(L12EpochJulianDay, view.emittedDays, 5, jupiter);
-        eraPlan94(jd, 0, 3, earth);
-        const Vec3 direct{jupiter[0][0] * KilometresPerAu, jupiter[0][1] * KilometresPerAu, jupiter[0][2] * KilometresPerAu};
-        const Vec3 e{earth[0][0] * KilometresPerAu, earth[0][1] * KilometresPerAu, earth[0][2] * KilometresPerAu};
-        EXPECT_LT(Norm(direct - view.heliocentric), 50) << "JD " << jd;
+        const double j2000 = 2451545.0 - L12EpochJulianDay;
+        const Vec3 direct = KilometresPerAu * PlanetsAt(view.emittedDays - j2000).jupiter;
+        const Vec3 e = KilometresPerAu * PlanetsAt(jd - 2451545.0).earth;
+        EXPECT_LT(Norm(direct - view.heliocentric), 0.01) << "JD " << jd;
         const double lightSeconds = (view.ttDays - view.emittedDays) * 86400;
-        EXPECT_NEAR(Norm(direct - e) / LightKmPerSecond, lightSeconds, 2e-4) << "JD " << jd;
+        EXPECT_NEAR(Norm(direct - e) / LightKmPerSecond, lightSeconds, 1e-6) << "JD " << jd;
         EXPECT_GT(lightSeconds, 33 * 60);
         EXPECT_LT(lightSeconds, 54 * 60);
     }

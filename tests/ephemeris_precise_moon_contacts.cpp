@@ -147,7 +147,7 @@ const Window windows[] = {
      "2025-04-08T21:10Z", {Contact::EclipseTouch}},
     {"Callisto's disk grazing the limb behind, its centre never behind it", 4, "2025-05-12T01:30Z",
      "2025-05-12T03:00Z", {Contact::OccultationTouch}},
-    {"Callisto's grazing transit of five minutes, its disk never wholly on", 4, "2031-10-04T11:10Z",
+    {"Callisto's grazing transit of three and a half minutes, its disk never wholly on", 4, "2031-10-04T11:10Z",
      "2031-10-04T12:55Z", {Contact::TransitTouch}},
 };
 
@@ -289,7 +289,7 @@ TEST(ephemeris_precise_moon_contacts, ContactsComeInTheSkysOrder) {
          true, true},
         {"Europa's occultation", 2, Contact::OccultationTouch, Phenomenon::Occultation, "2026-01-02T20:20Z",
          "2026-01-02T23:40Z", true, true},
-        {"Callisto's transit of five minutes", 4, Contact::TransitTouch, Phenomenon::Transit, "2031-10-04T11:10Z",
+        {"Callisto's transit of three and a half minutes", 4, Contact::TransitTouch, Phenomenon::Transit, "2031-10-04T11:10Z",
          "2031-10-04T12:55Z", true, false},
         {"Callisto's disk grazing the penumbra", 4, Contact::EclipseTouch, Phenomenon::Eclipse, "2025-04-08T20:00Z",
          "2025-04-08T21:10Z", false, false},

@@ -147,22 +147,21 @@ struct Boundary {
 };
 
 const Boundary boundaries[] = {
-    {"Io's transit starting near opposition", 1, Phenomenon::Transit, 2026, 1, 11, 9, 14, 41},
-    {"Io's eclipse starting 17 s after its occultation, near opposition", 1, Phenomenon::Eclipse, 2026, 1, 10, 12, 8, 5},
-    {"Io's transit starting near quadrature, 76 s after it crosses the dark limb", 1, Phenomenon::Transit, 2026, 4, 11,
-     14, 26, 43},
-    {"Io's eclipse starting behind the disk near quadrature", 1, Phenomenon::Eclipse, 2026, 4, 10, 18, 32, 53},
-    {"Io eclipsed, then occulted while still in the shadow", 1, Phenomenon::Occultation, 2026, 1, 1, 15, 58, 22},
-    {"Io's eclipse ending hidden behind the disk", 1, Phenomenon::Eclipse, 2026, 1, 1, 18, 1, 46},
-    {"Io's eclipse starting", 1, Phenomenon::Eclipse, 2026, 1, 1, 15, 45, 6},
-    {"Europa's eclipse starting before it is occulted", 2, Phenomenon::Eclipse, 2026, 1, 2, 20, 12, 6},
-    {"Ganymede's occultation ending", 3, Phenomenon::Occultation, 2026, 1, 3, 15, 57, 13},
-    {"Callisto's grazing transit (five minutes long)", 4, Phenomenon::Transit, 2031, 10, 4, 12, 0, 16},
-    {"Callisto's grazing shadow (eleven minutes on the disk)", 4, Phenomenon::Shadow, 2025, 5, 20, 19, 42, 59},
-    {"Callisto's shortest occultation of the decade", 4, Phenomenon::Occultation, 2028, 3, 15, 21, 53, 18},
-    {"Callisto's shortest eclipse of the decade (47 minutes)", 4, Phenomenon::Eclipse, 2028, 6, 7, 16, 31, 11},
-    {"Io's shadow starting", 1, Phenomenon::Shadow, 2025, 6, 16, 13, 24, 11},
-    {"Io's transit ending", 1, Phenomenon::Transit, 2025, 6, 16, 15, 30, 16},
+    {"Io's transit starting near opposition", 1, Phenomenon::Transit, 2026, 1, 11, 9, 14, 44},
+    {"Io's eclipse starting 17 s after its occultation, near opposition", 1, Phenomenon::Eclipse, 2026, 1, 10, 12, 8, 7},
+    {"Io's transit starting near quadrature, 76 s after it crosses the dark limb", 1, Phenomenon::Transit, 2026, 4, 11, 14, 26, 45},
+    {"Io's eclipse starting behind the disk near quadrature", 1, Phenomenon::Eclipse, 2026, 4, 10, 18, 32, 55},
+    {"Io eclipsed, then occulted while still in the shadow", 1, Phenomenon::Occultation, 2026, 1, 1, 15, 58, 24},
+    {"Io's eclipse ending hidden behind the disk", 1, Phenomenon::Eclipse, 2026, 1, 1, 18, 1, 48},
+    {"Io's eclipse starting", 1, Phenomenon::Eclipse, 2026, 1, 1, 15, 45, 8},
+    {"Europa's eclipse starting before it is occulted", 2, Phenomenon::Eclipse, 2026, 1, 2, 20, 12, 9},
+    {"Ganymede's occultation ending", 3, Phenomenon::Occultation, 2026, 1, 3, 15, 57, 21},
+    {"Callisto's grazing transit (three and a half minutes long)", 4, Phenomenon::Transit, 2031, 10, 4, 12, 1, 15},
+    {"Callisto's grazing shadow (ten minutes on the disk)", 4, Phenomenon::Shadow, 2025, 5, 20, 19, 43, 41},
+    {"Callisto's shortest occultation of the decade", 4, Phenomenon::Occultation, 2028, 3, 15, 21, 54, 35},
+    {"Callisto's shortest eclipse of 2025 to 2033 (46 minutes)", 4, Phenomenon::Eclipse, 2028, 6, 7, 16, 32, 0},
+    {"Io's shadow starting", 1, Phenomenon::Shadow, 2025, 6, 16, 13, 24, 12},
+    {"Io's transit ending", 1, Phenomenon::Transit, 2025, 6, 16, 15, 30, 17},
 };
 
 TEST(ephemeris_precise_moon_phenomena, CalmHoldsNearEveryKindOfBoundary) {
@@ -234,7 +233,7 @@ TEST(ephemeris_precise_moon_phenomena, AYearOfPhenomenaTakesFewSteps) {
 // Where the shadow leaves the disk, the point where it falls and the point the terminator's
 // plane gives agree: the offsets do not jump.
 TEST(ephemeris_precise_moon_phenomena, ShadowOffsetsDoNotJumpAtTheLimb) {
-    const int64_t at = Utc(2025, 6, 16, 13, 24, 11);
+    const int64_t at = Utc(2025, 6, 16, 13, 24, 12);
     const MoonView before = ViewAt(at - 1, 1), after = ViewAt(at, 1);
     ASSERT_FALSE(before.on[static_cast<int>(Phenomenon::Shadow)]);
     ASSERT_TRUE(after.on[static_cast<int>(Phenomenon::Shadow)]);

@@ -45,9 +45,10 @@ const ObserverPlace kBerlin{52.52, 13.40, 34};
 const ObserverPlace kLongyearbyen{78.2, 15.6, 0};
 
 // How far the peer (astronomy-engine: another planetary theory, Earth rotation and Delta T)
-// may lie, in arcseconds. Within centuries of today, a few arcseconds on the Sun and the
-// accuracy of eraPlan94 on Jupiter (its heliocentric longitude within 78 arcseconds of the
-// JPL ephemeris over 1800 to 2100); both theories drift apart beyond the years 1000 to 3000.
+// may lie, in arcseconds. Over 1500 to 2500, where our Earth and Jupiter are JPL's DE431, a
+// few arcseconds on the Sun and the peer's own shortened theory of Jupiter (measured: 4.5" and
+// 11" at most); beyond the years 1000 to 3000 the two skies drift apart (ours from ERFA's
+// planetary theory outside 1130 to 2762).
 // By 9999, where neither is meant to reach and Delta T is a guess of days, the sidereal time
 // itself is in doubt: the peer's (the IAU 2006 polynomial, eraGmst06) and ours (the Earth
 // rotation angle less the IAU 2006 equation of the origins, eraGst06) part by 0.2 degrees in
@@ -57,7 +58,7 @@ struct PeerTolerance {
     double sun, jupiter;
 };
 constexpr PeerTolerance kPeerTolerances[] = {
-    {1500, 2500, 15, 100},
+    {1500, 2500, 8, 20},
     {0, 4000, 150, 200},
     {0, 9999, 6 * 3600, 6 * 3600},
 };
@@ -399,9 +400,9 @@ TEST(ObserverSky, JupiterFromAPlaceIsTheAltitudesOwn) {
         const SeenPlace seen = JupiterFromPlace(t, site);
         EXPECT_EQ(seen.altitude / RadiansPerDegree, AltitudesAt(t, site).jupiter) << c.what;
         const SkyFrame frame = SkyFrameAt(t);
-        double toJupiter[3], fromSun[3], jupiter[2][3];
-        eraPlan94(frame.tt1, frame.tt2, 5, jupiter);
-        const Vec3 j = JupiterAcrossLightTime(frame.earth[0], jupiter).place;
+        double toJupiter[3], fromSun[3];
+        const Vec3 earth{frame.earth[0][0], frame.earth[0][1], frame.earth[0][2]};
+        const Vec3 j = JupiterAcrossLightTime(earth, frame.jupiter, frame.jupiterVelocity).place;
         fromSun[0] = j.x, fromSun[1] = j.y, fromSun[2] = j.z;
         for (int k = 0; k < 3; ++k) toJupiter[k] = fromSun[k] - frame.earth[0][k];
         const SeenPlace centre = JupiterSeen(toJupiter, fromSun, frame, nullptr);

@@ -43,7 +43,8 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 copyright="$root/usr/share/doc/korvel/copyright"
 for credit in 'GPL-3+' '/usr/share/common-licenses/GPL-3' 'A. V. Hershey' 'James Hurt' \
-              'console fonts are public domain' 'Lainey' 'IMCCE' 'A&A 456, 783'; do
+              'console fonts are public domain' 'Lainey' 'IMCCE' 'A&A 456, 783' 'DE431' \
+              'IPN Progress Report 42-196' 'CC0-1.0'; do
   grep -qF "$credit" "$copyright" || fail "the copyright file does not name $credit"
 done
 

@@ -689,7 +689,7 @@ TEST(korvel_positions, IsoAndLocalTimesAreWrittenAsAsked) {
         {"the table in ISO in TT", {"--precise", "--tt", "--iso", "2027-01-02T04:00"},
          {"Computed with the precise theory: ", "Instant                Moon  ", "2027-01-02T04:00:00 TT Io    "}},
         {"events in TT", {"--precise", "--tt", "--events", "--csv", "--iso", "--from", "2026-01-01T15:00"},
-         {"instant,jd,moon,event,west,north", "2026-01-01T15:46:21 TT,"}},
+         {"instant,jd,moon,event,west,north", "2026-01-01T15:46:23 TT,"}},
         {"vectors in CSV", {"--vectors", "--csv", "2027-01-02T04:00Z"},
          {"date,time,jd,moon,x_km,y_km,z_km", "02/01/2027,04:00:00,2461407.666667,Io,331810,-234416,-106620"}},
         {"vectors in ISO", {"--precise", "--vectors", "--csv", "--iso", "2027-01-02T04:00Z"},
@@ -1398,7 +1398,7 @@ TEST(korvel_positions, PreciseRowsAreThePreciseTheorysNumbers) {
 // chunk of eight days starts on: here on the very second Io's eclipse starts, the second after
 // its occultation starts unseen, and the second its occultation ends.
 TEST(korvel_positions, PreciseEventsAreTheSearchsAcrossChunkEdges) {
-    for (const char* from : {"2025-12-24T15:45:06Z", "2025-12-24T15:58:23Z", "2025-12-24T18:15:06Z"}) {
+    for (const char* from : {"2025-12-24T15:45:08Z", "2025-12-24T15:58:25Z", "2025-12-24T18:15:08Z"}) {
         const int64_t start = ReadInstant(from, 0).seconds, end = start + 24 * SecondsPerDay;
         OutputStyle style = StyleFor(Format::Csv, 17);
         style.iso = true;
@@ -1411,7 +1411,7 @@ TEST(korvel_positions, PreciseEventsAreTheSearchsAcrossChunkEdges) {
             WriteEventRow(style, e, row);
             expected += row.View();
         }
-        ASSERT_NE(expected.find("2026-01-01T15:45:06Z,"), std::string::npos);
+        ASSERT_NE(expected.find("2026-01-01T15:45:08Z,"), std::string::npos);
         for (const char* threads : {"1", "2", "3", "16"}) {
             const CivilTime t = CivilFromSeconds(end);
             char to[32];
@@ -1427,11 +1427,14 @@ TEST(korvel_positions, PreciseEventsAreTheSearchsAcrossChunkEdges) {
 
 // A year of precise events: each moon's transits and shadows start and end in turn, and its
 // disappearances (into the shadow or behind the disk) and reappearances alternate, whichever
-// hiding each is of, as an observer sees them; every kind of event comes many times.
+// hiding each is of, as an observer sees them; every kind of event comes many times. A moon
+// that goes behind the disk and into the shadow in the same second is listed with both (as
+// the search lists every change of one second), once in 2027: Io at 17:13:18 on 31 August.
 TEST(korvel_positions, PreciseEventsOfAYearComeInTurn) {
     const ToolRun run = RunTool({"--precise", "--events", "--csv", "--from", "2027-01-01", "--to", "2027-12-31T23:59:59"});
     ASSERT_EQ(run.status, 0) << run.err;
-    std::string lastTransit[5], lastShadow[5], lastHiding[5];
+    std::string lastTransit[5], lastShadow[5], lastHiding[5], lastHidingInstant[5];
+    int sameSecond = 0;
     std::map<std::string, int> counts;
     for (const std::string& line : Lines(run.out)) {
         const std::vector<std::string> f = Fields(line);
@@ -1447,9 +1450,16 @@ TEST(korvel_positions, PreciseEventsOfAYearComeInTurn) {
                             : kind.rfind("elongation", 0) == 0 ? nullptr
                                                                : &lastHiding[moon];
         if (last == nullptr) continue;
+        const std::string instant = f[0] + " " + f[1];
+        if (last == &lastHiding[moon] && *last == turn && lastHidingInstant[moon] == instant) {
+            ++sameSecond;
+            continue;
+        }
         EXPECT_NE(*last, turn) << "twice in a row: " << line;
         *last = turn;
+        if (last == &lastHiding[moon]) lastHidingInstant[moon] = instant;
     }
+    EXPECT_LE(sameSecond, 2) << "disappearing behind the disk and into the shadow at once is rare";
     for (int moon = 1; moon <= 4; ++moon) {
         for (const char* kind : {"transit-start", "transit-end", "shadow-start", "shadow-end", "occultation-start",
                                  "occultation-end", "eclipse-start", "eclipse-end", "elongation-east", "elongation-west"}) {

@@ -1,23 +1,21 @@
-// The Earth and Jupiter from ERFA's planetary ephemeris (eraPlan94: heliocentric, mean equator and
-// equinox of J2000, AU and AU/day; time TDB, for which TT serves). Two limits of it, both far
-// below what it costs in Jupiter's own place:
-// - It gives the Earth-Moon barycentre, not the Earth: the Earth is up to 4700 km from it, which
-//   turns the line of sight by at most 8e-6 rad. A moon's offset from Jupiter then moves by its
-//   depth along the line times that: at most 15 km for Callisto (2 s of its motion), 3 km for Io.
-// - Jupiter's own place is good to about 70000 km (rms, its documentation: 78" in longitude at
-//   worst over 1800-2100): that turns the line of sight and the sunlight by about 1e-4 rad, and is
-//   the largest error of the precise theory (seconds for Io, tens of seconds for Callisto).
+// The Earth and Jupiter from the table fitted to JPL's DE431 (planet_table.h: heliocentric, ICRF,
+// au and au/day, TT, which DE431's TDB follows within 2 ms). What is left of their error:
+// - The table itself: Jupiter's direction from the Sun and from the Earth within 0.002" of
+//   DE431, the Earth within 3 km (data/README.md): the line of sight turns by under 1e-8 rad,
+//   a moon's offset from Jupiter moves by under 0.02 km.
+// - DE431's "Jupiter" is the barycentre of Jupiter and its moons, some 200 km from the planet's
+//   centre (up to about 230): the line of sight turns by at most 4e-7 rad, Callisto's offset
+//   moves by at most 0.8 km (a tenth of a second of its motion), Io's by 0.2 km. Left as it is.
 // Positions are heliocentric: the Sun moves by some 30 km about the barycentre while the light
 // crosses from Jupiter, which turns the line of sight by 5e-8 rad (0.1 km at Callisto).
 #include "ephemeris/precise/jupiter_view.h"
-
-#include <erfa.h>
 
 #include <cmath>
 
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant.h"
 #include "ephemeris/precise/l12_theory.h"
+#include "ephemeris/precise/planet_table.h"
 
 namespace {
 
@@ -26,8 +24,6 @@ constexpr double J2000JulianDay = 2451545.0;
 // time, for carrying its place back by some 40 minutes to a few centimetres.
 constexpr double SunGm = 0.01720209895 * 0.01720209895;
 constexpr double LightAuPerDay = LightKmPerSecond * SecondsPerDay / KilometresPerAu;
-
-Vec3 FromPv(const double v[3], double scale) { return {v[0] * scale, v[1] * scale, v[2] * scale}; }
 
 // Jupiter's north pole, J2000 equator: the IAU WGCCRE report of 2015 (Archinal et al., Celestial
 // Mechanics and Dynamical Astronomy 130:22, 2018), its linear terms. Its periodic terms (below
@@ -43,12 +39,10 @@ Vec3 NorthPole(double julianDay) {
 }  // namespace
 
 // The light left Jupiter tau days before the instant: tau = |J(t - tau) - E(t)| / c, iterated with
-// Jupiter carried back from t by its velocity and the Sun's pull, which saves a second call of
-// the ephemeris: its velocity is not quite the rate of its own positions (8 m/s at worst, its
-// documentation), so the place comes out some tens of km from what it would give for t - tau,
-// far inside its own error; each round shrinks the error of tau by v / c, three leave nothing.
-EmittedJupiter JupiterAcrossLightTime(const double earth[3], const double jupiter[2][3]) {
-    const Vec3 e = FromPv(earth, 1), j0 = FromPv(jupiter[0], 1), v0 = FromPv(jupiter[1], 1);
+// Jupiter carried back from t by its velocity and the Sun's pull, which saves a second reading
+// of the table: over the light time (under an hour) the terms left out move it by about a
+// centimetre. Each round shrinks the error of tau by v / c; three leave nothing.
+EmittedJupiter JupiterAcrossLightTime(Vec3 e, Vec3 j0, Vec3 v0) {
     const double r0 = Norm(j0);
     const Vec3 pull = (-SunGm / (r0 * r0 * r0)) * j0;
     double tau = Norm(j0 - e) / LightAuPerDay;
@@ -62,11 +56,9 @@ EmittedJupiter JupiterAcrossLightTime(const double earth[3], const double jupite
 
 JupiterView ComputeJupiterView(double ttSeconds) {
     const double days = ttSeconds / SecondsPerDay;
-    double earth[2][3], jupiter[2][3];
-    eraPlan94(UnixEpochJulianDay, days, 3, earth);
-    eraPlan94(UnixEpochJulianDay, days, 5, jupiter);
-    const Vec3 e = FromPv(earth[0], 1);
-    const EmittedJupiter emitted = JupiterAcrossLightTime(earth[0], jupiter);
+    const PlanetStates planets = PlanetsAt(days + (UnixEpochJulianDay - J2000JulianDay));
+    const Vec3 e = planets.earth;
+    const EmittedJupiter emitted = JupiterAcrossLightTime(e, planets.jupiter, planets.jupiterVelocity);
     const Vec3 j = emitted.place;
     const double tau = emitted.lightDays;
     JupiterView view;

@@ -1,5 +1,6 @@
 // Jupiter as seen from the Earth at one instant: where it was when the light left it, which way
-// its pole points, and where the Sun's light comes from. From ERFA's planetary ephemeris.
+// its pole points, and where the Sun's light comes from. The Earth and Jupiter from JPL's DE431
+// ephemeris, as the compiled-in table of planet_table.h holds them.
 #pragma once
 
 #include "ephemeris/precise/vec3.h"
@@ -24,16 +25,17 @@ struct JupiterView {
     Vec3 west, north;        // on the sky: toward the west, and along Jupiter's projected pole
 };
 
-// At an instant given as TT seconds from 1970-01-01 00:00:00.
+// At an instant given as TT seconds from 1970-01-01 00:00:00. Outside the planets' table (the
+// years 1130 to 2762 and a month beyond) every number of the view is NaN.
 JupiterView ComputeJupiterView(double ttSeconds);
 
 // Jupiter's centre when the light that reaches the Earth at an instant left it: what the view
-// above and the observer's altitudes (observer_sky.h) both stand on. From ERFA's heliocentric
-// places at the instant (eraPlan94: the Earth-Moon barycentre's position, Jupiter's position
-// and velocity; au and au/day).
+// above and the observer's altitudes (observer_sky.h) both stand on. From the heliocentric
+// places at the instant (planet_table.h: the Earth's position, Jupiter's position and velocity;
+// au and au/day).
 struct EmittedJupiter {
     Vec3 place;        // heliocentric, au
     Vec3 velocity;     // heliocentric, au/day
     double lightDays;  // how long before the instant the light left it
 };
-EmittedJupiter JupiterAcrossLightTime(const double earth[3], const double jupiter[2][3]);
+EmittedJupiter JupiterAcrossLightTime(Vec3 earth, Vec3 jupiter, Vec3 jupiterVelocity);

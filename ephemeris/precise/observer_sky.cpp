@@ -11,11 +11,38 @@
 #include "ephemeris/instant.h"
 #include "ephemeris/precise/delta_t.h"
 #include "ephemeris/precise/jupiter_view.h"
+#include "ephemeris/precise/planet_table.h"
 
 namespace {
 
 constexpr int64_t kJ2000Seconds = DaysFromCivil(2000, 1, 1) * SecondsPerDay + SecondsPerDay / 2;
 constexpr int64_t kYearOfSeconds = 366 * SecondsPerDay;
+
+// The Earth and Jupiter from the table fitted to JPL's DE431 over the years it holds (1130 to
+// 2762 and a month beyond); outside them, where only the program's model of the moons goes and
+// the sky is wanted to arcminutes at most (nights, Jupiter's altitude for --visible), from
+// ERFA's planetary theory, which gives the Earth-Moon barycentre for the Earth (within 4700
+// km: 6 arcseconds on the Sun) and Jupiter within arcminutes over these millennia. It warns
+// that it is less accurate outside 1000 to 3000, and still answers.
+void PlanetsOf(SkyFrame& f) {
+    if (PlanetTableHolds(f.tt2)) {
+        const PlanetStates p = PlanetsAt(f.tt2);
+        const Vec3 e[2] = {p.earth, p.earthVelocity};
+        for (int k = 0; k < 2; ++k) {
+            f.earth[k][0] = e[k].x;
+            f.earth[k][1] = e[k].y;
+            f.earth[k][2] = e[k].z;
+        }
+        f.jupiter = p.jupiter;
+        f.jupiterVelocity = p.jupiterVelocity;
+        return;
+    }
+    double jupiter[2][3];
+    eraPlan94(f.tt1, f.tt2, 3, f.earth);
+    eraPlan94(f.tt1, f.tt2, 5, jupiter);
+    f.jupiter = {jupiter[0][0], jupiter[0][1], jupiter[0][2]};
+    f.jupiterVelocity = {jupiter[1][0], jupiter[1][1], jupiter[1][2]};
+}
 
 // The turn to the true equator of date: the long-term precession (Vondrak et al. 2011) with
 // IAU 2000B nutation keeps within 0.1 arcsecond of the full IAU 2006/2000A model over the
@@ -23,8 +50,7 @@ constexpr int64_t kYearOfSeconds = 366 * SecondsPerDay;
 // arcseconds over 0000 to 9999, where the IAU 2006 precession parts from it by 150 arcseconds
 // and IAU 2000B's precession by half a degree.
 void TurnToDate(SkyFrame& f) {
-    // Outside 1000 to 3000 eraPlan94 warns that it is less accurate, and still answers.
-    eraPlan94(f.tt1, f.tt2, 3, f.earth);
+    PlanetsOf(f);
     double precession[3][3], nutation[3][3], dpsi = 0, deps = 0;
     eraLtp(eraEpj(f.tt1, f.tt2), precession);
     eraNut00b(f.tt1, f.tt2, &dpsi, &deps);
@@ -87,9 +113,8 @@ double SunAltitude(const SkyFrame& f, const ObserverSite& site) {
 // Where the light now arriving left Jupiter, as the precise theory of the moons sees it: from
 // the Earth and from the Sun (au).
 void JupiterAt(const SkyFrame& f, double toJupiter[3], double fromSun[3]) {
-    double jupiter[2][3];
-    eraPlan94(f.tt1, f.tt2, 5, jupiter);
-    const Vec3 j = JupiterAcrossLightTime(f.earth[0], jupiter).place;
+    const Vec3 e{f.earth[0][0], f.earth[0][1], f.earth[0][2]};
+    const Vec3 j = JupiterAcrossLightTime(e, f.jupiter, f.jupiterVelocity).place;
     fromSun[0] = j.x, fromSun[1] = j.y, fromSun[2] = j.z;
     for (int k = 0; k < 3; ++k) toJupiter[k] = fromSun[k] - f.earth[0][k];
 }

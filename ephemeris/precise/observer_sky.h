@@ -2,15 +2,16 @@
 // falls and ends, and whether a moment is good for watching Jupiter's moons.
 //
 // Altitudes are geometric (no refraction) and topocentric, of each body's centre, in degrees
-// above the horizon of the WGS84 ellipsoid at the place, from ERFA: Jupiter and the
-// Earth-Moon barycentre (standing for the Earth, within 4700 km) from eraPlan94, Jupiter seen
-// across its light time with its light bent by the Sun (eraLd), both bodies with annual
-// aberration; long-term precession (eraLtp)
-// and IAU 2000B nutation to the true equator of date, Greenwich apparent sidereal time
-// (eraGst06), the place from eraGd2gc. UT instants are taken as UT1 (within 0.9 s).
+// above the horizon of the WGS84 ellipsoid at the place: the Earth and Jupiter from JPL's DE431
+// ephemeris (the table of planet_table.h) over the years 1130 to 2762, and outside them from
+// ERFA's planetary theory (eraPlan94: the Earth-Moon barycentre standing for the Earth, within
+// 4700 km), Jupiter seen across its light time with its light bent by the Sun (eraLd), both
+// bodies with annual aberration; from ERFA the long-term precession (eraLtp) and IAU 2000B
+// nutation to the true equator of date, Greenwich apparent sidereal time (eraGst06) and the
+// place (eraGd2gc). UT instants are taken as UT1 (within 0.9 s).
 //
-// Against a peer with its own theories (tests/precise_observer_sky.cpp) the altitudes agree
-// within 10 arcseconds for the Sun and 30 for Jupiter over the years 1500 to 2500, 2 minutes
+// Against a peer with its own theories (tests/ephemeris_precise_observer_sky.cpp) the altitudes
+// agree within 5 arcseconds for the Sun and 11 for Jupiter over the years 1500 to 2500, 2 minutes
 // of arc over 0000 to 4000; by 9999, where the sidereal time itself is in doubt, within 5
 // degrees.
 //
@@ -25,13 +26,15 @@
 
 #include "ephemeris/fixed_text.h"
 #include "ephemeris/observer_place.h"
+#include "ephemeris/precise/vec3.h"
 
 // The sky of date at one instant: the Earth's place and motion, the turn from the J2000 mean
 // equator (the ICRF, within 0.03 arcseconds) to the true equator and equinox of date, and for
 // a UT instant the sidereal time and the turn to the terrestrial axes.
 struct SkyFrame {
     double tt1 = 0, tt2 = 0;       // TT as ERFA's two-part Julian day
-    double earth[2][3] = {};       // the Earth-Moon barycentre, heliocentric: au, au/day
+    double earth[2][3] = {};       // the Earth, heliocentric: au, au/day
+    Vec3 jupiter, jupiterVelocity;  // Jupiter at the instant, heliocentric: au, au/day
     double trueOfDate[3][3] = {};
     double siderealTime = 0;       // Greenwich apparent, radians
     double toTerrestrial[3][3] = {};

@@ -1,5 +1,5 @@
 // The precise theory of the four moons behind the face of moon_theory.h: the L1.2 series of the
-// moons (IMCCE), the Earth, the Sun and Jupiter from ERFA, light time, Jupiter's pole and its
+// moons (IMCCE), the Earth and Jupiter from JPL's DE431 (planet_table.h), light time, Jupiter's pole and its
 // oblate disk, the moons' shadows and Jupiter's. All four phenomena: Transit (the moon's centre in
 // front of the sunlit part of the disk), Occultation (behind the disk), Shadow (its shadow's
 // centre on the disk as seen from the Earth) and Eclipse (its centre in the shadow of the Sun's
@@ -18,9 +18,9 @@
 // and with computeContacts each moon's contacts with the disk and the shadow (moon_contacts.h).
 //
 // Valid for instants whose series stay within the Chebyshev corrections' span (about 1130 to
-// 2763, firstSecond and lastSecond); nothing is computed differently outside, but nothing there
-// is the theory any more, and far outside (thousands of years) the places come out as NaN, with
-// no phenomenon on and no calm.
+// 2763, firstSecond and lastSecond); nothing is computed differently just outside, but nothing
+// there is the theory any more, and beyond the planets' table (a month or more outside) the
+// places come out as NaN, with no phenomenon on and no calm.
 #pragma once
 
 #include <cstdint>
