@@ -27,6 +27,10 @@ struct JupiterView {
 // At an instant given as TT seconds from 1970-01-01 00:00:00.
 JupiterView ComputeJupiterView(double ttSeconds);
 
+// The Sun's centre as Jupiter sees it (aberrated), relative to Jupiter's centre, km: where the
+// light that falls on the moons and casts their shadows comes from.
+inline Vec3 SunFromJupiter(const JupiterView& v) { return (-Norm(v.heliocentric)) * v.sunlight; }
+
 // Jupiter's centre when the light that reaches the Earth at an instant left it: what the view
 // above and the observer's altitudes (observer_sky.h) both stand on. From ERFA's heliocentric
 // places at the instant (eraPlan94: the Earth-Moon barycentre's position, Jupiter's position

@@ -7,6 +7,7 @@
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
 #include "ephemeris/precise/moon_phenomena.h"
+#include "ephemeris/precise/mutual_geometry.h"
 
 namespace {
 
@@ -21,15 +22,18 @@ double DaysFromEpoch(double ttSeconds) {
     return ttSeconds / SecondsPerDay + (UnixEpochJulianDay - L12EpochJulianDay);
 }
 
+// In UT, Delta T may step where one of its polynomials hands over to the next: no calm or bound
+// reaches past such a step.
+double Steady(int64_t seconds, TimeScale scale) {
+    return scale == TimeScale::UT ? static_cast<double>(NextDeltaTStep(seconds) - seconds) : HUGE_VAL;
+}
+
 void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale) {
     const JupiterView view = ComputeJupiterView(TtSecondsOf(seconds, scale));
     L12State states[5];
     ComputeL12States(view.emittedDays, moons, states);
     sky.julianDay = UnixEpochJulianDay + static_cast<double>(seconds) / SecondsPerDay;
-    // In UT, Delta T may step where one of its polynomials hands over to the next: no calm
-    // reaches past such a step.
-    const double untilStep =
-        scale == TimeScale::UT ? static_cast<double>(NextDeltaTStep(seconds) - seconds) : HUGE_VAL;
+    const double untilStep = Steady(seconds, scale);
     const PhenomenaFrame frame = MakePhenomenaFrame(view);
     for (int i = 1; i <= 4; ++i) {
         if (!(moons & (1u << i))) continue;
@@ -39,8 +43,19 @@ void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale) {
     }
 }
 
+void Mutual(int64_t seconds, uint8_t moons, MutualSky& sky, TimeScale scale) {
+    const JupiterView view = ComputeJupiterView(TtSecondsOf(seconds, scale));
+    L12State states[5];
+    ComputeL12States(view.emittedDays, moons, states);
+    sky.julianDay = UnixEpochJulianDay + static_cast<double>(seconds) / SecondsPerDay;
+    sky.steady = Steady(seconds, scale);
+    ComputeMutualGeometry(view, states, moons, sky);
+}
+
 void ComputeUt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::UT); }
 void ComputeTt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::TT); }
+void MutualUt(int64_t seconds, uint8_t moons, MutualSky& sky) { Mutual(seconds, moons, sky, TimeScale::UT); }
+void MutualTt(int64_t seconds, uint8_t moons, MutualSky& sky) { Mutual(seconds, moons, sky, TimeScale::TT); }
 void VectorsUt(int64_t seconds, uint8_t moons, MoonVectors& out) {
     ComputePreciseMoonVectors(seconds, TimeScale::UT, moons, out);
 }
@@ -73,10 +88,10 @@ int64_t UtWithin(int64_t ttBound, bool first) {
 }  // namespace
 
 const MoonTheory& PreciseTheory(TimeScale scale) {
-    static const MoonTheory ut{"precise", AllPhenomena, UtWithin(FirstTtSecond(), true),
-                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources};
+    static const MoonTheory ut{"precise",         AllPhenomena, UtWithin(FirstTtSecond(), true),
+                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources, MutualUt};
     static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, nullptr, VectorsTt,
-                               Sources};
+                               Sources, MutualTt};
     return scale == TimeScale::UT ? ut : tt;
 }
 
