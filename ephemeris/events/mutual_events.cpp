@@ -12,7 +12,28 @@ constexpr int FoundRoom = 4;
 
 // ---- the light -------------------------------------------------------------------------------
 
-double Clamped(double x) { return x < -1 ? -1 : x > 1 ? 1 : x; }
+// Two circles of radii r1 and r2 whose centres stand d apart and cross: half the chord they
+// share, and how far along the line of centres it stands from each centre (negative beyond
+// it). Each written as products of sums and differences, which keep their digits where a disk
+// is small beside the other, as the cosine rule does not.
+struct Crossing {
+    double half, from1, from2;
+};
+
+Crossing Cross(double r1, double r2, double d) {
+    const double kite = (r1 + r2 - d) * (d + r1 - r2) * (d - r1 + r2) * (d + r1 + r2);
+    return Crossing{std::sqrt(std::max(kite, 0.0)) / (2 * d), ((d - r2) * (d + r2) + r1 * r1) / (2 * d),
+                    ((d - r1) * (d + r1) + r2 * r2) / (2 * d)};
+}
+
+// r^2 (t - sin t cos t): the part of a disk of radius r beyond a chord that its centre sees at
+// a half-angle t. For small angles the series of (u - sin u) / 2, u = 2 t: the difference would
+// lose its digits.
+double Segment(double r, double t) {
+    const double u = 2 * t, u2 = u * u;
+    const double s = u < 0.2 ? u * u2 / 12 * (1 - u2 / 20 * (1 - u2 / 42 * (1 - u2 / 72))) : (u - std::sin(u)) / 2;
+    return r * r * s;
+}
 
 // Gauss-Legendre nodes and weights on [-1, 1], found once by Newton's method on the Legendre
 // polynomial (each node to the last bit within a few rounds from the Chebyshev guess).
@@ -66,7 +87,8 @@ double HiddenAt(const Shadow& s, double r) {
 double ArcOnDisk(double r, double c, double lit) {
     if (r <= lit - c) return 2 * Pi * r;
     if (r >= c + lit || r <= c - lit) return 0;
-    return 2 * r * std::acos(Clamped((r * r + c * c - lit * lit) / (2 * r * c)));
+    const Crossing x = Cross(r, lit, c);
+    return 2 * r * std::atan2(x.half, x.from1);
 }
 
 // The rings from a to b, in the angle t of r = (a + b) / 2 - (b - a) / 2 cos t: both ends of the
@@ -81,6 +103,37 @@ double Rings(const Shadow& s, double c, double lit, double a, double b) {
         sum += q.w[k] * std::sin(t) * HiddenAt(s, r) * ArcOnDisk(r, c, lit);
     }
     return sum * half * (Pi / 2);
+}
+
+// Where the rings' integrand has a square root: the lit disk's edges and the shadow's.
+struct Edges {
+    double at[5];
+};
+
+// The nearest edge below a (above b), as far from it: a piece of rings whose end lies much
+// nearer an edge outside it than its own width converges slowly, and is cut at twice that
+// distance from the end, again and again, so that each piece is no wider than a few times its
+// distance from the nearest edge.
+double Graded(const Shadow& s, double c, double lit, const Edges& edges, double a, double b) {
+    double sum = 0;
+    for (int cuts = 0; cuts < 64 && b > a; ++cuts) {
+        double below = HUGE_VAL, above = HUGE_VAL;
+        for (double e : edges.at) {
+            if (e < a) below = std::fmin(below, a - e);
+            if (e > b) above = std::fmin(above, e - b);
+        }
+        const double quarter = (b - a) / 4;
+        if (below < quarter && below <= above) {
+            sum += Rings(s, c, lit, a, a + 2 * below);
+            a += 2 * below;
+        } else if (above < quarter) {
+            sum += Rings(s, c, lit, b - 2 * above, b);
+            b -= 2 * above;
+        } else {
+            break;
+        }
+    }
+    return b > a ? sum + Rings(s, c, lit, a, b) : sum;
 }
 
 // ---- what cannot change ---------------------------------------------------------------------------
@@ -416,10 +469,8 @@ double CircleOverlap(double r1, double r2, double d) {
     if (d >= r1 + r2) return 0;
     const double small = r1 < r2 ? r1 : r2;
     if (d <= std::fabs(r1 - r2)) return Pi * small * small;
-    const double a1 = std::acos(Clamped((d * d + r1 * r1 - r2 * r2) / (2 * d * r1)));
-    const double a2 = std::acos(Clamped((d * d + r2 * r2 - r1 * r1) / (2 * d * r2)));
-    const double kite = (-d + r1 + r2) * (d + r1 - r2) * (d - r1 + r2) * (d + r1 + r2);
-    return r1 * r1 * a1 + r2 * r2 * a2 - 0.5 * std::sqrt(std::max(kite, 0.0));
+    const Crossing x = Cross(r1, r2, d);
+    return Segment(r1, std::atan2(x.half, x.from1)) + Segment(r2, std::atan2(x.half, x.from2));
 }
 
 double OccultedFraction(double nearRadius, double farRadius, double d) {
@@ -435,12 +486,13 @@ double EclipsedFraction(double offset, double lit, double sun, double caster) {
                    caster >= sun ? 1.0 : (caster * caster) / (sun * sun)};
     if (offset + lit <= s.inner) return s.core;
     const double lo = offset > lit ? offset - lit : 0, hi = std::fmin(offset + lit, s.outer);
+    const Edges edges{{offset - lit, lit - offset, offset + lit, s.inner, s.outer}};
     double cuts[4] = {lo, lit - offset, s.inner, hi};
     std::sort(cuts + 1, cuts + 3);
     double sum = 0, from = lo;
     for (double cut : cuts) {
         const double to = std::fmin(std::fmax(cut, lo), hi);
-        if (to > from) sum += Rings(s, offset, lit, from, to);
+        if (to > from) sum += Graded(s, offset, lit, edges, from, to);
         from = std::fmax(from, to);
     }
     return std::clamp(sum / (Pi * lit * lit), 0.0, 1.0);

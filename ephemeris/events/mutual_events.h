@@ -82,8 +82,10 @@ double OccultedFraction(double nearRadius, double farRadius, double d);
 // caster takes away, on the scale of PairView: each point of the disk at a distance r from the
 // axis sees CircleOverlap(sun, caster, r) / (pi sun^2) of the Sun hidden. Integrated over the
 // disk in rings about the axis, split where either the lit disk's edge or the shadow's (the
-// penumbra's, the umbra's or the antumbra's) crosses them, each piece by Gauss-Legendre in an
-// angle that takes the square-root ends of both edges away: within 1e-12 of the whole.
+// penumbra's, the umbra's or the antumbra's) crosses them, and graded toward an edge just outside
+// a piece; each piece by 24-point Gauss-Legendre in an angle that takes the square-root ends of
+// the edges away. Within 1e-11 of the whole: the same sums at 120 points agreed to 2.5e-12 over
+// 200,000 random shadows, a polar grid of 9 million points to its own 1e-8.
 double EclipsedFraction(double offset, double lit, double sun, double caster);
 
 inline constexpr double DefaultMinimumPairDrop = 0.01;
