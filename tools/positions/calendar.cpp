@@ -145,17 +145,6 @@ std::string Offsets(const OutputStyle& style, double west, double north) {
     return std::string(text, out);
 }
 
-std::string Degrees(double value) {
-    char text[DecimalTextCapacity];
-    return std::string(text, WriteFixed(text, value, 1));
-}
-
-// "Jupiter 23.4 degrees high, the Sun 18.2 degrees below the horizon"
-std::string Sky(const SkyAltitudes& sky) {
-    std::string text = "Jupiter " + Degrees(std::fabs(sky.jupiter)) + (sky.jupiter >= 0 ? " degrees high" : " degrees below the horizon");
-    text += ", the Sun " + Degrees(std::fabs(sky.sun)) + (sky.sun >= 0 ? " degrees high" : " degrees below the horizon");
-    return text;
-}
 
 // Why an end of an occultation or an eclipse is not seen: the moon is hidden the other way.
 std::string Unseen(const Happening& h, bool start) {
@@ -166,19 +155,8 @@ std::string Unseen(const Happening& h, bool start) {
 }
 
 std::string TheoryWords(const Options& options) {
-    const std::string version = VersionText("korvel-positions");
-    const std::string first = version.substr(0, version.find('\n'));
-    return "Computed by " + first.substr(0, first.find(' ')) + " " + first.substr(first.rfind(' ') + 1) +
-           " with its " + options.theory->name + " theory; offsets from Jupiter's centre in its equatorial radii, west "
-           "and east on the sky, north and south along its pole.";
-}
-
-std::string PlaceWords(const Options& options) {
-    const ObserverPlace& p = options.place;
-    char text[96];
-    std::snprintf(text, sizeof text, "%.4g%c %.4g%c", std::fabs(p.latitude), p.latitude < 0 ? 'S' : 'N',
-                  std::fabs(p.longitude), p.longitude < 0 ? 'W' : 'E');
-    return text;
+    return ComputedBy(options) + "; offsets from Jupiter's centre in its equatorial radii, west and east on the sky, "
+                                 "north and south along its pole.";
 }
 
 std::string Description(const Options& options, const Happening& h, int64_t revolution) {
@@ -201,27 +179,19 @@ std::string Description(const Options& options, const Happening& h, int64_t revo
         if (h.hasEnd && !h.end.seen) text += Unseen(h, false) + "\n";
     }
     if (options.hasPlace) {
-        text += "From " + PlaceWords(options) + ": ";
+        text += "From " + PlaceWords(options.place) + ": ";
         if (h.kind >= PhenomenonCount) {
-            text += Sky(h.startSky) + ".\n";
+            text += SkyWords(h.startSky) + ".\n";
         } else {
-            if (h.hasStart) text += "at the start " + Sky(h.startSky);
+            if (h.hasStart) text += "at the start " + SkyWords(h.startSky);
             if (h.hasStart && h.hasEnd) text += "; ";
-            if (h.hasEnd) text += "at the end " + Sky(h.endSky);
+            if (h.hasEnd) text += "at the end " + SkyWords(h.endSky);
             text += ".\n";
         }
     }
     return text + TheoryWords(options);
 }
 
-// "20270102T035851Z"
-std::string UtcStamp(int64_t seconds) {
-    const CivilTime c = CivilFromSeconds(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld%02u%02uT%02d%02d%02dZ", static_cast<long long>(c.year), c.month, c.day,
-                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60);
-    return text;
-}
 
 int64_t Revolution(const Options& options, const Happening& h) {
     const int64_t at = h.hasStart && h.hasEnd ? h.start.seconds + (h.end.seconds - h.start.seconds) / 2
@@ -251,6 +221,43 @@ std::string Event(const Options& options, const Happening& h) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Degrees(double value) {
+    char text[DecimalTextCapacity];
+    return std::string(text, WriteFixed(text, value, 1));
+}
+
+}  // namespace
+
+std::string SkyWords(const SkyAltitudes& sky) {
+    std::string text = "Jupiter " + Degrees(std::fabs(sky.jupiter)) + (sky.jupiter >= 0 ? " degrees high" : " degrees below the horizon");
+    text += ", the Sun " + Degrees(std::fabs(sky.sun)) + (sky.sun >= 0 ? " degrees high" : " degrees below the horizon");
+    return text;
+}
+
+std::string ComputedBy(const Options& options) {
+    const std::string version = VersionText("korvel-positions");
+    const std::string first = version.substr(0, version.find('\n'));
+    return "Computed by " + first.substr(0, first.find(' ')) + " " + first.substr(first.rfind(' ') + 1) +
+           " with its " + options.theory->name + " theory";
+}
+
+std::string PlaceWords(const ObserverPlace& p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.4g%c %.4g%c", std::fabs(p.latitude), p.latitude < 0 ? 'S' : 'N',
+                  std::fabs(p.longitude), p.longitude < 0 ? 'W' : 'E');
+    return text;
+}
+
+std::string UtcStamp(int64_t seconds) {
+    const CivilTime c = CivilFromSeconds(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld%02u%02uT%02d%02d%02dZ", static_cast<long long>(c.year), c.month, c.day,
+                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60);
+    return text;
+}
 
 int64_t RevolutionNumber(int moon, int64_t seconds, double angle, bool nearConjunction) {
     const double julianDay = static_cast<double>(seconds) / SecondsPerDay + UnixEpochJulianDay;

@@ -35,6 +35,14 @@ std::string CalendarEvents(const Options& options, int64_t from, int64_t to);
 // quarter of a revolution of the inferior conjunction that starts it.
 int64_t RevolutionNumber(int moon, int64_t seconds, double angle, bool nearConjunction);
 
+// The words every calendar's events share: "Computed by korvel-positions 4.0 with its precise
+// theory", "52.52N 13.4E", "Jupiter 23.4 degrees high, the Sun 18.2 degrees below the horizon",
+// "20270102T035851Z" (an instant in UTC, as DTSTART takes it).
+std::string ComputedBy(const Options& options);
+std::string PlaceWords(const ObserverPlace& place);
+std::string SkyWords(const SkyAltitudes& sky);
+std::string UtcStamp(int64_t seconds);
+
 // Text for a property value: backslash, semicolon, comma and line end escaped.
 std::string EscapedText(std::string_view text);
 

@@ -20,6 +20,7 @@ const char usage[] =
     "  or:  korvel-positions [OPTION]... --from INSTANT --to INSTANT --step HH:MM[:SS]\n"
     "  or:  korvel-positions [OPTION]... -\n"
     "  or:  korvel-positions --events [OPTION]... [--from INSTANT] [--to INSTANT]\n"
+    "  or:  korvel-positions --mutual [OPTION]... [--from INSTANT] [--to INSTANT]\n"
     "  or:  korvel-positions [--events|--ics] --place LAT,LON [--visible] --night [DATE]\n";
 
 const char description[] =
@@ -28,6 +29,7 @@ const char description[] =
     "angle from inferior conjunction in degrees, the orbit radius, and whether the moon is in\n"
     "transit (in front of the disk), occulted (behind it) or clear. With --events, lists when\n"
     "each transit and occultation starts and ends and when each moon is farthest east or west.\n"
+    "With --mutual, lists when the moons eclipse and occult one another, and how deep.\n"
     "With --place, every row also gives how high Jupiter and the Sun stand there, and --visible\n"
     "keeps the events an observer there can watch; --ics puts them into a calendar.\n"
     "\n"
@@ -64,6 +66,21 @@ const char footer[] =
     "morning the clocks go from 02:00 to 03:00) is refused, and so is one that the change back\n"
     "repeats, with the two offsets that tell its instants apart: type it with one of them.\n"
     "\n"
+    "--mutual: when the Earth and the Sun cross the plane of the moons' orbits (every six years:\n"
+    "May 2026 to August 2027), the moons eclipse and occult one another. A row per event, at\n"
+    "its greatest phase: the kind, the moon that fades and the one in front of it or casting\n"
+    "the shadow, partial, total, annular (the one in front, or the shadow's core, wholly on the\n"
+    "other) or penumbral, the first and last contact of the disks (of the moon with the\n"
+    "penumbra), the umbra's contacts, the part of the moon's light and of the pair's lost\n"
+    "(as a photometer that does not split them sees it) with the pair's drop in magnitudes,\n"
+    "the least distance in the fading moon's radii, the moons in transit then, and the code\n"
+    "observers write (1O2P: Io occults Europa, partial; E eclipses; T total, A annular,\n"
+    "Q penumbral). CSV: date,time,jd,kind,moon,by,type,start_date,start_time,end_date,\n"
+    "end_time,duration_s,umbra_start_time,umbra_end_time,drop_moon,drop_pair,dmag_pair,\n"
+    "impact,note,code; with --place the altitudes at the start and the end too. With\n"
+    "--visible an event is kept when Jupiter and the Sun are within the limits at its\n"
+    "greatest phase; --moon keeps the events of the moons named as the ones that fade.\n"
+    "\n"
     "--ics: one calendar event per transit, shadow transit, occultation and eclipse, from its\n"
     "start to its end (also where one end lies outside the range), and one instant per\n"
     "greatest elongation, in UTC. Each event's UID names the moon, the phenomenon and the\n"
@@ -80,6 +97,8 @@ const char footer[] =
     "  Tonight's events, 18:00 to 06:00 by the clocks of Central Europe (UT+01:00):\n"
     "    korvel-positions --events --utc-offset +01:00 \\\n"
     "        --from \"$(date +%F) 18:00\" --to \"$(date -d tomorrow +%F) 06:00\"\n"
+    "  The moons' mutual events visible from Berlin in the next 30 days, by the local clocks:\n"
+    "    korvel-positions --mutual --visible --place 52.52N,13.40E --local\n"
     "  The shadows crossing the disk in the next 48 hours:\n"
     "    korvel-positions --events | grep shadow\n"
     "  The events of the next 48 hours as korvel's screens show them:\n"
@@ -211,6 +230,14 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
         "shadow-start, shadow-end, eclipse-start,\neclipse-end (a shadow's offsets are the shadow's;\n"
         "the model has no shadows), and only what can be\nseen: no disappearance of a moon already hidden\n"
         "(occulted or eclipsed), no reappearance of one\nstill hidden");
+    CLI::Option* mutual = app.add_flag(
+        "--mutual", options.mutual,
+        "the moons' eclipses and occultations of one\nanother (see below) instead: the next 30 days, or\n"
+        "30 days from --from; only those that can be seen\n(the fading moon neither behind Jupiter nor in its\n"
+        "shadow) and whose pair fades by 1 % or more. Not\nwith the model, which has no shadows")
+        ->excludes(events);
+    app.add_flag("--all-depths", options.allDepths,
+                 "with --mutual, the events whose pair fades by\nless than 1 % too");
     app.add_option("--moon", c.moons, "only this moon (Io, Europa, Ganymede, Callisto;\nany case); repeat it for more than one")
         ->option_text("NAME")->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->transform(CLI::Validator(ReadMoon, ""));
@@ -238,7 +265,7 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
     app.add_flag("--vectors", c.vectors,
                  "each moon's place from Jupiter's\ncentre, km, in the ICRF (J2000 equator and\n"
                  "equinox), at the instant itself (no light time):\ndate,time,jd,moon,x_km,y_km,z_km; not from a\n--place, nor with the model")
-        ->excludes(events);
+        ->excludes(events)->excludes(mutual);
     app.add_flag("--tt", c.tt,
                  "typed and written instants are\nTerrestrial Time (TT, Delta T ahead of UT: about\n"
                  "75 s in 2025), to compare with ephemerides;\nwritten as 2027-01-02T04:00:00 TT; a time typed\n"
@@ -327,11 +354,15 @@ int CheckNow(const ToolContext& context, const Options& options) {
     return Fail(context.err, ("the computer's clock: " + OutsideTheTheory(options)).c_str(), "now");
 }
 
-// The event list's range: --from alone is 48 hours from it, neither is the next 48 hours.
+// The event list's range: --from alone is 48 hours from it (the mutual events' 30 days),
+// neither is the next 48 hours (30 days).
 int EventRange(const ToolContext& context, const Collected& c, const Instants& typed, Options& options) {
-    if (typed.single.given) return UsageFault(context.err, "with --events, give the start as --from, not", typed.single.text);
-    if (typed.input) return UsageFault(context.err, "--events reads no standard input; got", "-");
-    if (c.stepGiven) return UsageFault(context.err, "--events finds its own times and takes no", "--step");
+    const std::string list = options.mutual ? "--mutual" : "--events";
+    if (typed.single.given) {
+        return UsageFault(context.err, ("with " + list + ", give the start as --from, not").c_str(), typed.single.text);
+    }
+    if (typed.input) return UsageFault(context.err, (list + " reads no standard input; got").c_str(), "-");
+    if (c.stepGiven) return UsageFault(context.err, (list + " finds its own times and takes no").c_str(), "--step");
     options.from = options.nowSeconds;
     if (typed.from.given) {
         if (int status = ReadArgument(context, typed.from.text, "--from", options, options.from)) return status;
@@ -343,7 +374,7 @@ int EventRange(const ToolContext& context, const Collected& c, const Instants& t
     const int32_t offset = OutputOffset(options, LastInstantSeconds);
     int64_t last = LastInstantSeconds - (offset > 0 ? offset : 0);
     if (last > options.theory->lastSecond) last = options.theory->lastSecond;
-    options.to = options.from + 2 * SecondsPerDay;
+    options.to = options.from + (options.mutual ? 30 : 2) * SecondsPerDay;
     if (options.to > last) options.to = last;
     if (typed.to.given) {
         if (int status = ReadArgument(context, typed.to.text, "--to", options, options.to)) return status;
@@ -418,7 +449,10 @@ int NightRange(const ToolContext& context, const Collected& c, const Instants& t
     }
     options.from = night.start;
     options.to = night.end - 1;  // the night's end is the first second of daylight
-    if (!options.events) {
+    if (options.mutual && c.stepGiven) {
+        return UsageFault(context.err, "--mutual finds its own times and takes no", "--step");
+    }
+    if (!options.events && !options.mutual) {
         options.source = Source::Range;
         options.stepSeconds = c.stepSeconds;
     }
@@ -542,6 +576,12 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
     if (c.vectors && c.model) {
         return UsageFault(context.err, "--vectors is not for the model: it gives offsets on the sky, not places", "");
     }
+    if (options.mutual && c.model) {
+        return UsageFault(context.err, "--mutual is not for the model: it has no shadows, nor the moons' sizes", "");
+    }
+    if (options.allDepths && !options.mutual) {
+        return UsageFault(context.err, "--all-depths is a choice of", "--mutual");
+    }
     if (c.tt && c.model) {
         return UsageFault(context.err, "--tt is not for the model: its times are minutes off, and TT's minute is "
                                        "lost in them", "");
@@ -556,17 +596,22 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
     HandOn(context, c, options);
     if (int status = ReadObserver(context, app, c, options)) return status;
     const bool night = app.count("--night") > 0;
-    // A calendar holds events, and so does a night without a step to give positions at.
-    options.events = options.events || c.ics || (night && !c.stepGiven);
-    if (options.visible && !options.events) {
+    // A calendar holds events, and so does a night without a step to give positions at; the
+    // mutual events are a list of their own.
+    options.events = !options.mutual && (options.events || c.ics || (night && !c.stepGiven));
+    if (options.mutual && options.theory->computeMutual == nullptr) {
+        return UsageFault(context.err, "--mutual needs the sizes and shadows of the precise theory", "");
+    }
+    if (options.visible && !options.events && !options.mutual) {
         return UsageFault(context.err, "positions are not chosen by what is visible: give --events or --ics with",
                           "--visible");
     }
-    const int status = night            ? NightRange(context, c, typed, options)
-                       : options.events ? EventRange(context, c, typed, options)
-                                        : PositionRange(context, c, typed, options);
+    const int status = night                              ? NightRange(context, c, typed, options)
+                       : options.events || options.mutual ? EventRange(context, c, typed, options)
+                                                          : PositionRange(context, c, typed, options);
     if (status != 0) return status;
-    const bool backwards = (options.events || options.source == Source::Range) && options.to < options.from;
+    const bool backwards =
+        (options.events || options.mutual || options.source == Source::Range) && options.to < options.from;
     if (backwards) {
         return Fail(context.err, "the range ends before it starts: --to is earlier than --from",
                     typed.to.given ? typed.to.text : "--to");

@@ -19,6 +19,8 @@ struct Options {
     const MoonTheory* theory = &PreciseTheory(TimeScale::UT);  // what the positions and events come from
     OutputStyle style;
     bool events = false;
+    bool mutual = false;     // the moons' eclipses and occultations of one another (--mutual)
+    bool allDepths = false;  // with them those whose pair fades by less than 1 % (--all-depths)
     bool calendar = false;  // the event list as an iCalendar file (--ics)
     Source source = Source::Now;
     int64_t single = 0, from = 0, to = 0;  // seconds in the theory's time scale: UT, or TT (--tt)

@@ -1,10 +1,18 @@
 #include "tools/positions/record_writer.h"
 
+#include <cmath>
+
 #include "tools/positions/row_pieces.h"
 
 namespace {
 
 bool Last(const RecordKind& kind, int k, const OutputStyle& style) { return k == kind.count - 1 && style.site == nullptr; }
+
+// A text after a number stands two blanks off it in the table, as numbers stand off what comes
+// before them.
+bool AfterNumber(const RecordKind& kind, int k) {
+    return k > 0 && kind.columns[k].kind == CellKind::Text && kind.columns[k - 1].kind != CellKind::Text;
+}
 
 // The table's width of a column's values: a text's own, a number's the style's, with the side
 // letter after a sided number.
@@ -12,6 +20,8 @@ std::size_t CellWidth(const OutputStyle& style, const Column& c) {
     if (c.kind == CellKind::Text) return c.width;
     return style.width + (c.kind == CellKind::Sided ? 2 : 0);
 }
+
+char* PutWhole(char* out, double value) { return PutNumber(out, static_cast<int64_t>(std::llround(value)), 1); }
 
 char* TableCell(const OutputStyle& style, const Column& c, const Cell& cell, bool last, char* out) {
     if (c.kind == CellKind::Text) {
@@ -22,13 +32,20 @@ char* TableCell(const OutputStyle& style, const Column& c, const Cell& cell, boo
     if (cell.empty) return last ? out : Blanks(out, 2 + CellWidth(style, c));
     if (c.kind == CellKind::Sided) return SidedNumber(style, cell.number, c.positive, c.negative, out);
     out = Put(out, "  ");
-    return Padded(out, cell.number, style);
+    if (c.kind != CellKind::Whole) return Padded(out, cell.number, style);
+    char text[DecimalTextCapacity];
+    const std::size_t length = static_cast<std::size_t>(PutWhole(text, cell.number) - text);
+    if (length < style.width) out = Blanks(out, style.width - length);
+    return Put(out, std::string_view(text, length));
 }
 
 char* TableRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTime& z, const Cell* cells,
                   const SkyAltitudes& altitudes, char* out) {
     out = TableInstantCells(style, TableColumns(style), z, out);
-    for (int k = 0; k < kind.count; ++k) out = TableCell(style, kind.columns[k], cells[k], Last(kind, k, style), out);
+    for (int k = 0; k < kind.count; ++k) {
+        if (AfterNumber(kind, k)) out = Put(out, "  ");
+        out = TableCell(style, kind.columns[k], cells[k], Last(kind, k, style), out);
+    }
     if (style.site != nullptr) out = TableAltitudes(style, altitudes, out);
     *out++ = '\n';
     return out;
@@ -42,8 +59,10 @@ char* CsvRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTim
     for (int k = 0; k < kind.count; ++k) {
         *out++ = ',';
         if (cells[k].empty) continue;
-        out = kind.columns[k].kind == CellKind::Text ? Put(out, cells[k].text)
-                                                     : WriteDecimal(out, cells[k].number, style.digits);
+        const CellKind cell = kind.columns[k].kind;
+        out = cell == CellKind::Text    ? Put(out, cells[k].text)
+              : cell == CellKind::Whole ? PutWhole(out, cells[k].number)
+                                        : WriteDecimal(out, cells[k].number, style.digits);
     }
     if (style.site != nullptr) out = CsvAltitudes(style, altitudes, out);
     *out++ = '\n';
@@ -66,6 +85,8 @@ char* JsonRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTi
             *out++ = '"';
             out = Put(out, cells[k].text);
             *out++ = '"';
+        } else if (c.kind == CellKind::Whole) {
+            out = PutWhole(out, cells[k].number);
         } else {
             out = WriteDecimal(out, cells[k].number, style.digits);
         }
@@ -92,6 +113,7 @@ void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& ro
         out = TableInstantTitles(style, out);
         for (int k = 0; k < kind.count; ++k) {
             const Column& c = kind.columns[k];
+            if (AfterNumber(kind, k)) out = Put(out, "  ");
             if (c.kind == CellKind::Text) {
                 out = Last(kind, k, style) ? Put(out, c.title) : Text(out, c.title, c.width);
             } else {

@@ -21,6 +21,7 @@ enum class CellKind : uint8_t {
     Text,    // words: left-aligned in the table, quoted in JSON
     Number,  // the style's significant digits (or the table's decimals)
     Sided,   // a number whose sign the table writes as a side letter (" W" or " E")
+    Whole,   // a whole number (a count of seconds): its digits alone, in every format
 };
 
 struct Column {
