@@ -310,8 +310,9 @@ bool Complete(MutualSearch& search, MutualEvent& e) {
     if ((search.moons >> e.moon & 1) == 0) return false;
     const uint8_t a = static_cast<uint8_t>(1u << e.by), b = static_cast<uint8_t>(1u << e.moon);
     const Seen seen = SeenDuring(search, static_cast<uint8_t>(a | b), e.start, e.end);
-    if ((seen.hidden & b) != 0 || (seen.eclipsed & b) != 0) return false;
-    if (e.kind == MutualKind::Eclipse && (seen.eclipsed & a) != 0) return false;
+    const bool hidden = (seen.hidden & b) != 0 || (seen.eclipsed & b) != 0 ||
+                        (e.kind == MutualKind::Eclipse && (seen.eclipsed & a) != 0);
+    if (hidden && !search.everyEvent) return false;
     e.inFront = seen.inFront;
     e.maximum = Deepest(search, e, e.start, e.end - 1);
     if (e.maximum < search.from || e.maximum > search.to) return false;
@@ -331,7 +332,7 @@ bool Complete(MutualSearch& search, MutualEvent& e) {
                  : e.umbra                                  ? MutualType::Partial
                                                             : MutualType::Penumbral;
     }
-    return e.dropPair >= search.minimumPairDrop;
+    return search.everyEvent || e.dropPair >= search.minimumPairDrop;
 }
 
 void Found(MutualSearch& search, PairTracker& k, MutualEvent& e) {
@@ -499,11 +500,12 @@ double EclipsedFraction(double offset, double lit, double sun, double caster) {
 }
 
 void StartMutualSearch(MutualSearch& search, const MoonTheory& theory, int64_t from, int64_t to, uint8_t moons,
-                       double minimumPairDrop) {
+                       double minimumPairDrop, bool everyEvent) {
     search = MutualSearch{};
     search.theory = &theory;
     search.moons = moons;
     search.minimumPairDrop = minimumPairDrop;
+    search.everyEvent = everyEvent;
     search.from = from > theory.firstSecond ? from : theory.firstSecond;
     search.to = to < theory.lastSecond ? to : theory.lastSecond;
     if (search.to < search.from || theory.computeMutual == nullptr) return;

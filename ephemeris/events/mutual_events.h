@@ -26,7 +26,9 @@
 // What is listed: an event none of whose seconds has B behind Jupiter or in Jupiter's shadow,
 // nor, for an eclipse, A in Jupiter's shadow (it casts none there), as the theory's phenomena
 // give them (the moon's centre); a moon in front of Jupiter's disk during the event is noted.
-// Events whose pair loses less than minimumPairDrop of its light are left out.
+// Events whose pair loses less than minimumPairDrop of its light are left out. A search for
+// every event lists those hidden by Jupiter and the shallowest too (what a calendar counts its
+// events by).
 //
 // The search steps by what cannot change: each distance's bounds (PairView) say for how many
 // seconds it cannot reach a contact, so a season of the six pairs costs some tens of thousands
@@ -111,6 +113,7 @@ struct MutualSearch {
     const MoonTheory* theory = nullptr;
     int64_t from = 0, to = 0;
     double minimumPairDrop = DefaultMinimumPairDrop;
+    bool everyEvent = false;
     uint8_t moons = 0;  // the moons whose fading is listed (B)
     PairTracker pairs[PairCount];
     int pairCount = 0;
@@ -121,5 +124,5 @@ struct MutualSearch {
 // The events whose B is one of moons (bit i: moon i) and whose maximum lies at from..to, both
 // included and cut to the theory's seconds; the theory must have computeMutual.
 void StartMutualSearch(MutualSearch& search, const MoonTheory& theory, int64_t from, int64_t to, uint8_t moons,
-                       double minimumPairDrop = DefaultMinimumPairDrop);
+                       double minimumPairDrop = DefaultMinimumPairDrop, bool everyEvent = false);
 bool NextMutualEvent(MutualSearch& search, MutualEvent& event);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ephemeris/civil_days.h"
 #include "ephemeris/moon_model.h"
 #include "tools/positions/calendar.h"
 #include "tools/positions/decimal_text.h"
@@ -62,8 +63,10 @@ std::string Description(const Options& options, const MutualEvent& e) {
 
 std::string Event(const Options& options, const MutualEvent& e) {
     std::string text = "BEGIN:VEVENT\r\n";
+    const MutualCount count = MutualCountOf(*options.theory, e);
     text += FoldedLine("UID:" + Lower(moonNames[e.by]) + (e.kind == MutualKind::Occultation ? "-occults-" : "-eclipses-") +
-                       Lower(moonNames[e.moon]) + "-" + std::to_string(MutualCount(*options.theory, e)) + "@korvel");
+                       Lower(moonNames[e.moon]) + "-" + std::to_string(count.half) + "-" + std::to_string(count.index) +
+                       "@korvel");
     text += FoldedLine("DTSTAMP:" + UtcStamp(options.nowSeconds));
     text += FoldedLine("DTSTART:" + UtcStamp(e.start));
     text += FoldedLine("DTEND:" + UtcStamp(e.end));
@@ -75,13 +78,41 @@ std::string Event(const Options& options, const MutualEvent& e) {
 
 }  // namespace
 
-int64_t MutualCount(const MoonTheory& theory, const MutualEvent& e) {
+MutualCount MutualCountOf(const MoonTheory& theory, const MutualEvent& e) {
     const int inner = pairFirst[e.pair];
+    const uint8_t innerBit = static_cast<uint8_t>(1u << inner);
     MoonSky sky;
-    theory.compute(e.maximum, static_cast<uint8_t>(1u << inner), sky);
-    const double angle = sky.moon[inner].angle;
-    const bool behind = std::cos(angle) < 0;
-    return 2 * RevolutionNumber(inner, e.maximum, angle, !behind) + (behind ? 1 : 0);
+    auto behind = [&](int64_t seconds) {
+        theory.compute(seconds, innerBit, sky);
+        return std::cos(sky.moon[inner].angle) < 0;
+    };
+    const bool side = behind(e.maximum);
+    theory.compute(e.maximum, innerBit, sky);
+    MutualCount count;
+    count.half = 2 * RevolutionNumber(inner, e.maximum, sky.moon[inner].angle, !side) + (side ? 1 : 0);
+    // The half began at the last second the moon stood on the other side: looked for an eighth
+    // of a revolution at a time (a half lasts four of them, give or take a few hundredths), then
+    // bisected.
+    const int64_t eighth = static_cast<int64_t>(SecondsPerDay * 360 / moonRate[inner] / 8);
+    int64_t lo = e.maximum, hi = e.maximum;
+    for (int k = 1; k <= 6 && behind(lo) == side && lo - eighth >= theory.firstSecond; ++k) {
+        hi = lo;
+        lo -= eighth;
+    }
+    if (behind(lo) != side) {
+        while (hi - lo > 1) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            (behind(mid) == side ? hi : lo) = mid;
+        }
+    }
+    // The events of the pair and kind whose maximum came before in the half, hidden or not.
+    MutualSearch search;
+    StartMutualSearch(search, theory, hi, e.maximum - 1, static_cast<uint8_t>(1u << e.moon), 0, true);
+    MutualEvent before;
+    while (NextMutualEvent(search, before)) {
+        if (before.pair == e.pair && before.kind == e.kind) ++count.index;
+    }
+    return count;
 }
 
 std::string MutualCalendarEvents(const Options& options, int64_t from, int64_t to) {
