@@ -33,7 +33,7 @@ _korvel_positions()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-h --help -V --version --from --to --step --events --moon
             --csv --json --iso --utc-offset --model --precise --vectors --tt --digits --place --visible
-            --jupiter-above --sun-below --night --local --ics --threads -' -- "$cur"))
+            --jupiter-above --sun-below --night --local --ics --mutual --all-depths --threads -' -- "$cur"))
         return
     fi
     # An instant to type, or the clock's.

@@ -10,7 +10,7 @@ namespace {
 // The columns, the last four with a place only. A time's width in the table: "21:04:33" and two
 // blanks after it, with the offset in local time, as the row's own time is written.
 constexpr int PlaceColumns = 4;
-constexpr int ColumnCount = 17 + PlaceColumns;
+constexpr int ColumnCount = 18 + PlaceColumns;
 
 struct MutualColumns {
     Column columns[ColumnCount];
@@ -21,14 +21,18 @@ MutualColumns ColumnsFor(const OutputStyle& style) {
     const std::size_t time = style.local ? 16 : 10;
     const std::size_t date = 12;  // "02/01/2027" or "2027-01-02"
     const std::size_t umbra = time > 12 ? time : 12;  // and the title "Umbra from"
+    // The table is read at the eyepiece: the code first, the dates of the start and the end
+    // (the row's own, but for an event across midnight) left to CSV and JSON.
+    constexpr Shown table = Shown::TableOnly, elsewhere = Shown::NotInTable;
     MutualColumns c{{
+                        {"Code", "code", CellKind::Text, 6, "", "", table},
                         {"Kind", "kind", CellKind::Text, 13},
                         {"Moon", "moon", CellKind::Text, 9},
                         {"By", "by", CellKind::Text, 9},
                         {"Type", "type", CellKind::Text, 11},
-                        {"Start date", "start_date", CellKind::Text, date},
+                        {"Start date", "start_date", CellKind::Text, date, "", "", elsewhere},
                         {"Start", "start_time", CellKind::Text, time},
-                        {"End date", "end_date", CellKind::Text, date},
+                        {"End date", "end_date", CellKind::Text, date, "", "", elsewhere},
                         {"End", "end_time", CellKind::Text, time},
                         {"Dur (s)", "duration_s", CellKind::Whole},
                         {"Umbra from", "umbra_start_time", CellKind::Text, umbra},
@@ -38,7 +42,7 @@ MutualColumns ColumnsFor(const OutputStyle& style) {
                         {"Dmag pair", "dmag_pair"},
                         {"Impact", "impact"},
                         {"Note", "note", CellKind::Text, 34},
-                        {"Code", "code", CellKind::Text, 6},
+                        {"Code", "code", CellKind::Text, 6, "", "", elsewhere},
                         {"Start Jup", "start_jupiter_alt"},
                         {"Start Sun", "start_sun_alt"},
                         {"End Jup", "end_jupiter_alt"},
@@ -108,6 +112,7 @@ void WriteMutualRow(const OutputStyle& style, const MutualEvent& e, Row& row, co
     const FixedText<8> code = MutualCode(e);
     const FixedText<48> note = MutualNote(e);
     const Cell cells[ColumnCount] = {
+        TextCell(code.View()),
         TextCell(MutualKindName(e.kind)),
         TextCell(moonNames[e.moon]),
         TextCell(moonNames[e.by]),

@@ -4,6 +4,7 @@
 //   duration_s, umbra_start_time, umbra_end_time (eclipses that reach the umbra or antumbra),
 //   drop_moon, drop_pair, dmag_pair, impact, note (the moons in transit during it), code
 // and with a place the altitudes at the start and the end, then (as every row) at the maximum.
+// The table shows the code first and leaves out the dates of the start and the end.
 #pragma once
 
 #include <cstddef>

@@ -6,12 +6,27 @@
 
 namespace {
 
-bool Last(const RecordKind& kind, int k, const OutputStyle& style) { return k == kind.count - 1 && style.site == nullptr; }
+bool InFormat(const OutputStyle& style, const Column& c) {
+    if (c.shown == Shown::Everywhere) return true;
+    return (style.format == Format::Table) == (c.shown == Shown::TableOnly);
+}
+
+// The last column the table shows, which takes no blanks after it (nothing follows but the
+// line's end, unless the altitudes do).
+bool Last(const RecordKind& kind, int k, const OutputStyle& style) {
+    if (style.site != nullptr) return false;
+    for (int later = k + 1; later < kind.count; ++later) {
+        if (InFormat(style, kind.columns[later])) return false;
+    }
+    return true;
+}
 
 // A text after a number stands two blanks off it in the table, as numbers stand off what comes
 // before them.
-bool AfterNumber(const RecordKind& kind, int k) {
-    return k > 0 && kind.columns[k].kind == CellKind::Text && kind.columns[k - 1].kind != CellKind::Text;
+bool AfterNumber(const OutputStyle& style, const RecordKind& kind, int k) {
+    int before = k - 1;
+    while (before >= 0 && !InFormat(style, kind.columns[before])) --before;
+    return before >= 0 && kind.columns[k].kind == CellKind::Text && kind.columns[before].kind != CellKind::Text;
 }
 
 // The table's width of a column's values: a text's own, a number's the style's, with the side
@@ -43,7 +58,8 @@ char* TableRecord(const OutputStyle& style, const RecordKind& kind, const ZonedT
                   const SkyAltitudes& altitudes, char* out) {
     out = TableInstantCells(style, TableColumns(style), z, out);
     for (int k = 0; k < kind.count; ++k) {
-        if (AfterNumber(kind, k)) out = Put(out, "  ");
+        if (!InFormat(style, kind.columns[k])) continue;
+        if (AfterNumber(style, kind, k)) out = Put(out, "  ");
         out = TableCell(style, kind.columns[k], cells[k], Last(kind, k, style), out);
     }
     if (style.site != nullptr) out = TableAltitudes(style, altitudes, out);
@@ -57,6 +73,7 @@ char* CsvRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTim
     *out++ = ',';
     out = WriteDecimal(out, julianDay, style.jdDigits);
     for (int k = 0; k < kind.count; ++k) {
+        if (!InFormat(style, kind.columns[k])) continue;
         *out++ = ',';
         if (cells[k].empty) continue;
         const CellKind cell = kind.columns[k].kind;
@@ -76,6 +93,7 @@ char* JsonRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTi
     out = JsonTheory(style, out);
     for (int k = 0; k < kind.count; ++k) {
         const Column& c = kind.columns[k];
+        if (!InFormat(style, c)) continue;
         out = Put(out, ",\"");
         out = Put(out, c.key);
         out = Put(out, "\":");
@@ -103,6 +121,7 @@ void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& ro
         out = Put(out, style.iso ? "instant" : "date,time");
         out = Put(out, ",jd");
         for (int k = 0; k < kind.count; ++k) {
+            if (!InFormat(style, kind.columns[k])) continue;
             *out++ = ',';
             out = Put(out, kind.columns[k].key);
         }
@@ -113,7 +132,8 @@ void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& ro
         out = TableInstantTitles(style, out);
         for (int k = 0; k < kind.count; ++k) {
             const Column& c = kind.columns[k];
-            if (AfterNumber(kind, k)) out = Put(out, "  ");
+            if (!InFormat(style, c)) continue;
+            if (AfterNumber(style, kind, k)) out = Put(out, "  ");
             if (c.kind == CellKind::Text) {
                 out = Last(kind, k, style) ? Put(out, c.title) : Text(out, c.title, c.width);
             } else {
