@@ -24,6 +24,8 @@
 #include "ephemeris/instant.h"
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/moon_model.h"
+#include "ephemeris/observer_place.h"
+#include "ephemeris/precise/observer_sky.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "ephemeris/events/event_search.h"
 #include "ephemeris/events/mutual_events.h"
@@ -1327,12 +1329,24 @@ TEST(korvel_positions, VisibleMutualEventsAreThoseOfTheirGreatestPhase) {
     EXPECT_EQ(kept, expected);
     EXPECT_GT(kept.size(), 2u);
     EXPECT_LT(kept.size(), every.size());
-    const ToolRun night = RunTool({"--mutual", "--csv", "--place", "52.52N,13.40E", "--night", "2027-01-09"});
+    // The night of 10 January 2027 in Berlin: the events whose greatest phase lies in it.
+    const ToolRun night = RunTool({"--mutual", "--csv", "--iso", "--place", "52.52N,13.40E", "--night", "2027-01-10"});
     ASSERT_EQ(night.status, 0) << night.err;
-    for (const std::string& line : Lines(night.out)) {
-        if (line.rfind("date,", 0) == 0) continue;
-        EXPECT_TRUE(line.rfind("09/01/2027,", 0) == 0 || line.rfind("10/01/2027,", 0) == 0) << line;
+    const NightSpan span = NightOfDate(DaysFromCivil(2027, 1, 10), SiteOf(ReadPlace("52.52N,13.40E").place));
+    std::vector<std::string> inTheNight;
+    MutualSearch search;
+    StartMutualSearch(search, PreciseTheory(TimeScale::UT), span.start, span.end - 1, 0x1e);
+    for (MutualEvent e; NextMutualEvent(search, e);) {
+        const CivilTime t = CivilFromSeconds(e.maximum);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%04lld-%02u-%02uT%02d:%02d:%02dZ,", static_cast<long long>(t.year), t.month,
+                      t.day, t.secondOfDay / 3600, t.secondOfDay / 60 % 60, t.secondOfDay % 60);
+        inTheNight.push_back(stamp);
     }
+    const std::vector<std::string> rows = Lines(night.out);
+    ASSERT_EQ(rows.size(), inTheNight.size() + 1) << night.out;
+    ASSERT_FALSE(inTheNight.empty());
+    for (std::size_t k = 0; k < inTheNight.size(); ++k) EXPECT_EQ(rows[k + 1].rfind(inTheNight[k], 0), 0u) << rows[k + 1];
 }
 
 // A year of precise events: each moon's transits and shadows start and end in turn, and its
