@@ -15,6 +15,9 @@
 //                 the edge of the lit half), which meets the disk's edge where the shadow leaves it
 //   calm          seconds within which the phenomenon cannot start or end (a lower bound)
 //
+// And computeMutual: each pair of moons on the sky and in sunlight with the bounds of its
+// distances (mutual_geometry.h), what their eclipses and occultations of one another are found by.
+//
 // Valid for instants whose series stay within the Chebyshev corrections' span (about 1130 to
 // 2763, firstSecond and lastSecond); nothing is computed differently outside, but nothing there
 // is the theory any more, and far outside (thousands of years) the places come out as NaN, with
