@@ -97,6 +97,8 @@ command_lines = [
     "--place|78.2,15.6|--night|2027-06-21",
     "--place|-33.9,18.4,20|--night|2027-01-02|--step|00:30|--csv",
     "--local|--csv|--place|52.5,13.4|-\n2027-03-28 02:30\n2027-07-01 12:00\n",
+    "--mutual|--csv|--iso|--moon|Europa|--from|2026-09-01|--to|2026-09-20",
+    "--mutual|--ics|--all-depths|--visible|--place|52.52N,13.40E|--from|2027-01-02",
 ]
 for i, line in enumerate(command_lines):
     write(positions, f"command_{i:02d}", line.encode("latin-1"))

@@ -361,11 +361,15 @@ void CheckMessages(int status, std::string_view err) {
 
 constexpr std::size_t kMaxArgs = 24;
 
-// --visible writes few of the events it works through, so the capped output does not bound a
-// long range's run: its ranges of up to about a year are fuzzed, longer ones passed over.
+// --visible writes few of the events it works through, and --mutual finds few outside the
+// seasons, so the capped output does not bound a long range's run: its ranges of up to about a
+// year are fuzzed, longer ones passed over.
 bool LongWatch(int argc, char** argv, int64_t now) {
     bool visible = false;
-    for (int k = 1; k < argc; ++k) visible = visible || std::string_view(argv[k]) == "--visible";
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        visible = visible || arg == "--visible" || arg == "--mutual";
+    }
     if (!visible) return false;
     const Asked a = Read(argc, argv);
     if (a.joined) return true;
