@@ -7,9 +7,9 @@
 // - In sunlight the lit moon is where it was when it sent the light seen now (its own light
 //   time), and the casting moon where it was when the sunlight that falls on the lit one passed
 //   it: up to some seconds earlier or later than the lit moon's instant, which moves Io by tens
-//   of km. Taking both at the lit moon's light time would put the shadow 20 to 40 s off near
-//   opposition. The light comes from the Sun as Jupiter sees it (aberrated), and in Jupiter's
-//   frame each ray is a straight line.
+//   of km. Taking both at the lit moon's light time moved the maxima of the eclipses of
+//   2026-27 by 2 s typically and up to 21 s. The light comes from the Sun as Jupiter sees it
+//   (aberrated), and in Jupiter's frame each ray is a straight line.
 // - The moons are spheres of their mean radii.
 #pragma once
 
