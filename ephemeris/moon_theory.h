@@ -105,6 +105,57 @@ struct JupiterDisk {
     double centralMeridian[3] = {};  // Systems I, II and III, degrees in [0, 360)
 };
 
+// ---- two moons: what their eclipses and occultations of each other are judged by ---------------
+
+// The six pairs, in this order: Io-Europa, Io-Ganymede, Io-Callisto, Europa-Ganymede,
+// Europa-Callisto, Ganymede-Callisto. A pair's first moon is the inner one.
+inline constexpr int PairCount = 6;
+inline constexpr int pairFirst[PairCount] = {1, 1, 1, 2, 2, 3};
+inline constexpr int pairSecond[PairCount] = {2, 3, 4, 3, 4, 4};
+inline constexpr uint8_t PairMoons(int pair) {
+    return static_cast<uint8_t>((1u << pairFirst[pair]) | (1u << pairSecond[pair]));
+}
+
+// Two moons at one instant, lengths in km.
+//
+// On the sky, as the Earth's centre sees each at its own light time: angles times Jupiter's
+// distance. The disks overlap while separation < skyRadius[0] + skyRadius[1].
+//
+// In sunlight: the lit moon (the one farther from the Sun) where it was when it sent the light
+// seen now, the casting moon where it was when the sunlight that falls on the lit one passed it,
+// in the plane across the line from the Sun's centre through the casting moon, at the lit moon's
+// distance L beyond it. Seen from a point of that plane at a distance r from the line, the Sun's
+// centre and the casting moon's stand r D / (L (D + L)) apart (D: the Sun's distance from the
+// casting moon): on that scale the Sun's disk has radius sunRadius, the casting moon's
+// casterRadius, and their centres stand r apart. So the point sees part of the Sun hidden (it is
+// in the penumbra) while r < sunRadius + casterRadius, all of it (the umbra) while r <
+// casterRadius - sunRadius, and the casting moon wholly on it (the antumbra) while r <
+// sunRadius - casterRadius. The lit moon's disk in that plane has radius litRadius.
+//
+// How fast each distance can change: t seconds later (t > 0) the distance lies at least at
+// km + (rate - slack) t - accel t^2 / 2 and at most at km + (speed + slack) t + accel t^2 / 2, and
+// every sum or difference of the radii above moves by less than slack t. A search that waits for
+// the distance to reach a sum of radii cannot miss it (rate: how fast it shrinks or grows now,
+// speed: how fast the two centres move apart across the line).
+struct PairView {
+    double separation = 0, separationRate = 0, separationSpeed = 0;
+    double skyRadius[2] = {};  // the pair's first and second moon
+    bool firstNearer = false;  // the first is nearer the Earth: it is the one in front
+    bool firstCasts = false;   // the first is nearer the Sun: it casts, the second is lit
+    double shadowOffset = 0, shadowOffsetRate = 0, shadowOffsetSpeed = 0;  // of the lit moon's centre
+    double sunRadius = 0, casterRadius = 0, litRadius = 0;
+    double slack = 0;  // km/s
+    double accel = 0;  // km/s^2
+};
+
+struct MutualSky {
+    double julianDay = 0;  // of the instant, in the theory's time scale
+    // Seconds from this instant within which the bounds above hold (the theory's time scale may
+    // step: UT's Delta T at the seam of two of its polynomials).
+    double steady = 0;
+    PairView pair[PairCount];
+};
+
 struct MoonTheory {
     const char* name;        // "model" or "precise": said in outputs that name their source
     uint8_t phenomena;       // PhenomenonBit of each phenomenon it computes
@@ -131,6 +182,10 @@ struct MoonTheory {
     // sky, bit for bit, at a higher cost. Null for a theory without the moons' disks and
     // Jupiter's shadow (the model).
     void (*computeContacts)(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) = nullptr;
+    // Fills sky.pair[p] for each pair p both of whose moons are set in moons, sky.julianDay and
+    // sky.steady, at the whole second. Null for a theory that knows neither the moons' sizes nor
+    // their shadows (the model).
+    void (*computeMutual)(int64_t seconds, uint8_t moons, MutualSky& sky) = nullptr;
 };
 
 // The screen's model: Universal Time, transits and occultations on a disk of one equatorial

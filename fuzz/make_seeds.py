@@ -108,6 +108,8 @@ command_lines = [
     "--sky|-|--size|300|--view|other|--moon|io|2027-01-02T04:30",
     "--events|--contacts|--csv|--from|2026-01-01T15:00|--to|2026-01-01T19:00",
     "--ics|--contacts|--moon|callisto|--from|2025-05-20",
+    "--mutual|--csv|--iso|--moon|Europa|--from|2026-09-01|--to|2026-09-20",
+    "--mutual|--ics|--all-depths|--visible|--place|52.52N,13.40E|--from|2027-01-02",
 ]
 for i, line in enumerate(command_lines):
     write(positions, f"command_{i:02d}", line.encode("latin-1"))

@@ -236,6 +236,7 @@ bool Plain(std::string_view text, int64_t localOffset, int64_t& ut) {
 
 struct Asked {
     bool events = false, input = false, offsetKnown = true, help = false, joined = false;
+    bool mutual = false;  // the mutual events: at their maxima, 30 days by default
     bool tt = false;  // instants in TT: "now" is the clock's Delta T on
     bool picture = false;  // --chart or --sky: a picture, not rows
     int64_t offset = 0;
@@ -257,6 +258,7 @@ Asked Read(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
         const std::string_view arg = argv[k];
         if (arg == "--events") a.events = true;
+        if (arg == "--mutual") a.mutual = true;
         // -h and -V, also at the head of a cluster of short options (-hV, -h022), as getopt has it.
         const bool shortHelp = arg.size() > 1 && arg[0] == '-' && (arg[1] == 'h' || arg[1] == 'V');
         if (arg == "--help" || arg == "--version" || shortHelp) a.help = true;
@@ -299,12 +301,12 @@ void CheckAgainstArguments(int argc, char** argv, std::string_view in, bool comp
     if (!a.offsetKnown || a.help || a.joined || a.picture) return;
     int64_t from = 0, to = 0;
     const int64_t nowFromYear0 = now + (JulianDayNumber(1970, 1, 1) - JulianDayNumber(0, 1, 1)) * 86400;
-    if (a.events) {
+    if (a.events || a.mutual) {
         if (a.tt && a.from == nullptr) return;
         // Every event lies within the range asked for.
         const bool fromKnown = a.from == nullptr ? (from = nowFromYear0, true) : Plain(a.from, a.offset, from);
         if (!fromKnown || (a.to != nullptr && !Plain(a.to, a.offset, to))) return;
-        if (a.to == nullptr) to = from + 2 * 86400;
+        if (a.to == nullptr) to = from + (a.mutual ? 30 : 2) * 86400;
         for (std::size_t k = 0; k < printedCount; ++k) {
             if (printed[k] < from || printed[k] > to) Broken("an event outside the range asked for", in);
         }
@@ -393,11 +395,15 @@ void CheckMessages(int status, std::string_view err, bool night) {
 
 constexpr std::size_t kMaxArgs = 24;
 
-// --visible writes few of the events it works through, so the capped output does not bound a
-// long range's run: its ranges of up to about a year are fuzzed, longer ones passed over.
+// --visible writes few of the events it works through, and --mutual finds few outside the
+// seasons, so the capped output does not bound a long range's run: its ranges of up to about a
+// year are fuzzed, longer ones passed over.
 bool LongWatch(int argc, char** argv, int64_t now) {
     bool visible = false;
-    for (int k = 1; k < argc; ++k) visible = visible || std::string_view(argv[k]) == "--visible";
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        visible = visible || arg == "--visible" || arg == "--mutual";
+    }
     if (!visible) return false;
     const Asked a = Read(argc, argv);
     if (a.joined) return true;

@@ -24,8 +24,12 @@
 #include "ephemeris/instant.h"
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/moon_model.h"
+#include "ephemeris/observer_place.h"
+#include "ephemeris/precise/observer_sky.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "ephemeris/events/event_search.h"
+#include "ephemeris/events/mutual_events.h"
+#include "tools/positions/mutual_rows.h"
 #include "tools/positions/row_writer.h"
 
 namespace {
@@ -449,6 +453,22 @@ TEST(korvel_positions, BadInputIsNamedWithStatusTwoAndAWrongCommandLinePointsToH
         {"contacts of a range's positions", {"--contacts", "--from", "2027-01-02", "--to", "2027-01-03", "--step", "01:00"},
          "", "--contacts", true},
         {"contacts of standard input's positions", {"--contacts", "-"}, "2027-01-02\n", "--contacts", true},
+        // The mutual events: a list of their own, of the precise theory alone.
+        {"mutual events of the model", {"--model", "--mutual"}, "", "--mutual is not for the model", true},
+        {"mutual events beside the event list", {"--mutual", "--events"}, "", "--events", true},
+        {"mutual events as vectors", {"--mutual", "--vectors"}, "", "--vectors", true},
+        {"mutual events with a step", {"--mutual", "--step", "01:00"}, "", "--mutual finds its own times", true},
+        {"mutual events of a night with a step", {"--mutual", "--place", "52,13", "--night", "--step", "01:00"}, "",
+         "--step", true},
+        {"mutual events from one lone instant", {"--mutual", "2027-01-02"}, "", "with --mutual, give the start", true},
+        {"mutual events from standard input", {"--mutual", "-"}, "", "--mutual reads no standard input", true},
+        {"all depths without mutual events", {"--all-depths"}, "", "--all-depths is a choice of '--mutual'", true},
+        {"all depths of the event list", {"--events", "--all-depths"}, "", "--mutual", true},
+        {"mutual events over a backward range", {"--mutual", "--from", "2027-01-02", "--to", "2027-01-01"}, "",
+         "2027-01-01"},
+        {"mutual events from a malformed instant", {"--mutual", "--from", "2027-13-01"}, "", "2027-13-01"},
+        {"mutual events starting before the theory", {"--mutual", "--from", "1000-01-01"}, "",
+         "--from: outside the instants the precise theory holds"},
     };
     for (const Case& c : cases) {
         ToolRun run = RunTool(c.args, c.input);
@@ -1423,6 +1443,92 @@ TEST(korvel_positions, PreciseEventsAreTheSearchsAcrossChunkEdges) {
             EXPECT_TRUE(run.out == expected) << from << " on " << threads << " threads";
         }
     }
+}
+
+// The mutual events are the search's over 30 days from --from, on any number of threads
+// (chunks of 32 days cut the season at seconds of their own), with --all-depths the shallow
+// ones too.
+TEST(korvel_positions, MutualEventsAreTheSearchsOverTheirRange) {
+    struct Case {
+        const char* what;
+        const char* from;
+        const char* to;  // "": the default, 30 days
+        bool allDepths;
+    };
+    const Case cases[] = {
+        {"30 days of September 2026", "2026-09-01T00:00:00Z", "", false},
+        {"the same with every depth", "2026-09-01T00:00:00Z", "", true},
+        {"the season under way", "2026-05-01T00:00:00Z", "2027-09-01T00:00:00Z", false},
+    };
+    for (const Case& c : cases) {
+        const int64_t start = ReadInstant(c.from, 0).seconds;
+        const int64_t end = *c.to != '\0' ? ReadInstant(c.to, 0).seconds : start + 30 * SecondsPerDay;
+        OutputStyle style = StyleFor(Format::Csv, 17);
+        style.iso = true;
+        Row row;
+        WriteMutualHeader(style, row);
+        std::string expected(row.View());
+        MutualSearch search;
+        StartMutualSearch(search, PreciseTheory(TimeScale::UT), start, end, 0x1e, c.allDepths ? 0 : 0.01);
+        int events = 0, shallow = 0;
+        for (MutualEvent e; NextMutualEvent(search, e); ++events) {
+            WriteMutualRow(style, e, row);
+            expected += row.View();
+            if (e.dropPair < 0.01) ++shallow;
+        }
+        EXPECT_GT(events, 10) << c.what;
+        EXPECT_EQ(shallow > 0, c.allDepths) << c.what;
+        for (const char* threads : {"1", "3"}) {
+            std::vector<std::string> args = {"--mutual", "--csv", "--iso", "--digits", "17", "--threads", threads,
+                                             "--from", c.from};
+            if (*c.to != '\0') args.insert(args.end(), {"--to", c.to});
+            if (c.allDepths) args.push_back("--all-depths");
+            const ToolRun run = RunTool(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(run.out == expected) << c.what << " on " << threads << " threads";
+        }
+    }
+}
+
+// From a place: the rows carry the altitudes at the start, the end and the greatest phase, and
+// --visible keeps the events whose greatest phase Jupiter and the Sun allow; --night is the
+// night's range.
+TEST(korvel_positions, VisibleMutualEventsAreThoseOfTheirGreatestPhase) {
+    const std::vector<std::string> place = {"--place", "52.52N,13.40E", "--from", "2026-12-01", "--to", "2027-03-01"};
+    std::vector<std::string> all = {"--mutual", "--csv"}, visible = all;
+    all.insert(all.end(), place.begin(), place.end());
+    visible.insert(visible.end(), place.begin(), place.end());
+    visible.push_back("--visible");
+    const std::vector<std::string> every = Lines(RunTool(all).out), kept = Lines(RunTool(visible).out);
+    ASSERT_GT(every.size(), 20u);
+    ASSERT_EQ(Fields(every[0]).size(), 26u) << every[0];
+    std::vector<std::string> expected = {every[0]};
+    for (std::size_t k = 1; k < every.size(); ++k) {
+        const std::vector<std::string> f = Fields(every[k]);
+        ASSERT_EQ(f.size(), 26u) << every[k];
+        if (std::stod(f[24]) >= 10 && std::stod(f[25]) <= -6) expected.push_back(every[k]);
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_GT(kept.size(), 2u);
+    EXPECT_LT(kept.size(), every.size());
+    // The night of 10 January 2027 in Berlin: the events whose greatest phase lies in it.
+    const ToolRun night = RunTool({"--mutual", "--csv", "--iso", "--place", "52.52N,13.40E", "--night", "2027-01-10"});
+    ASSERT_EQ(night.status, 0) << night.err;
+    const NightSpan span = NightOfDate(DaysFromCivil(2027, 1, 10), SiteOf(ReadPlace("52.52N,13.40E").place));
+    std::vector<std::string> inTheNight;
+    MutualSearch search;
+    StartMutualSearch(search, PreciseTheory(TimeScale::UT), span.start, span.end - 1, 0x1e);
+    for (MutualEvent e; NextMutualEvent(search, e);) {
+        const CivilTime t = CivilFromSeconds(e.maximum);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%04lld-%02u-%02uT%02d:%02d:%02dZ,", static_cast<long long>(t.year), t.month,
+                      t.day, t.secondOfDay / 3600, t.secondOfDay / 60 % 60, t.secondOfDay % 60);
+        inTheNight.push_back(stamp);
+    }
+    const std::vector<std::string> rows = Lines(night.out);
+    ASSERT_EQ(rows.size(), inTheNight.size() + 1) << night.out;
+    ASSERT_FALSE(inTheNight.empty());
+    for (std::size_t k = 0; k < inTheNight.size(); ++k) EXPECT_EQ(rows[k + 1].rfind(inTheNight[k], 0), 0u) << rows[k + 1];
 }
 
 // A year of precise events: each moon's transits and shadows start and end in turn, and its

@@ -42,7 +42,7 @@ _korvel_positions()
         COMPREPLY=($(compgen -W '-h --help -V --version --from --to --step --events --contacts --moon
             --csv --json --iso --utc-offset --model --precise --vectors --tt --digits --place --visible
             --jupiter-above --sun-below --night --nights --local --ics --jupiter --grs --chart --sky --view --size
-            --threads -' -- "$cur"))
+            --mutual --all-depths --threads -' -- "$cur"))
         return
     fi
     # An instant to type, or the clock's.

@@ -9,6 +9,11 @@
 inline constexpr double JupiterEquatorialRadiusKm = 71492;
 inline constexpr double JupiterPolarRadiusKm = 66854;
 inline constexpr double SunRadiusKm = 695700;
+// The moons' mean radii (km), indexed 1 Io .. 4 Callisto: the IAU Working Group on Cartographic
+// Coordinates and Rotational Elements (B. A. Archinal et al. 2018, Celestial Mechanics and
+// Dynamical Astronomy 130:22), as JPL's Solar System Dynamics "Planetary Satellite Physical
+// Parameters" gives them.
+inline constexpr double moonRadiusKm[5] = {0, 1821.49, 1560.80, 2631.20, 2410.30};
 inline constexpr double KilometresPerAu = 149597870.7;
 inline constexpr double LightKmPerSecond = 299792.458;
 
@@ -28,6 +33,10 @@ struct JupiterView {
 // At an instant given as TT seconds from 1970-01-01 00:00:00. Outside the planets' table (the
 // years 1130 to 2762 and a month beyond) every number of the view is NaN.
 JupiterView ComputeJupiterView(double ttSeconds);
+
+// The Sun's centre as Jupiter sees it (aberrated), relative to Jupiter's centre, km: where the
+// light that falls on the moons and casts their shadows comes from.
+inline Vec3 SunFromJupiter(const JupiterView& v) { return (-Norm(v.heliocentric)) * v.sunlight; }
 
 // Jupiter's centre when the light that reaches the Earth at an instant left it: what the view
 // above and the observer's altitudes (observer_sky.h) both stand on. From the heliocentric

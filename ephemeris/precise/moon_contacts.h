@@ -38,9 +38,6 @@
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/moon_phenomena.h"
 
-// The moons' mean radii, km: the IAU WGCCRE report of 2015 (B. A. Archinal et al., Celestial
-// Mechanics and Dynamical Astronomy 130:22, 2018), Io's 1821.49 rounded.
-inline constexpr double moonRadiusKm[5] = {0, 1821.5, 1560.8, 2631.2, 2410.3};
 
 // What every moon's contacts share at one instant: the two ellipses and the shadow's axes.
 struct ContactFrame {

@@ -14,13 +14,6 @@ namespace {
 
 constexpr double Re = JupiterEquatorialRadiusKm;
 constexpr double Stretch = JupiterEquatorialRadiusKm / JupiterPolarRadiusKm;  // k = Re / Rp
-constexpr double KmPerSecondPerAuPerDay = KilometresPerAu / 86400;
-
-// How fast the directions the margins depend on can turn, rad/s: the line of sight at most by
-// (30.3 + 13.7 km/s) / 3.93 AU = 7.5e-8 (the Earth's and Jupiter's speeds at Jupiter's least
-// distance), a line from the Earth to a moon a little more, the sunlight at Jupiter by
-// (13.7 + 17.4 km/s) / 4.95 AU = 4.2e-8.
-constexpr double Turning = 1e-7;
 
 
 // The frame in which Jupiter is a sphere: the component along the pole stretched by k.
@@ -78,24 +71,13 @@ inline PointSource SourceAt(Vec3 stretched) {
 
 double Combine(double largest, double a, double b) { return std::max(largest, std::max(a, b)); }
 
-// The moon carried from Jupiter's emission instant by its velocity: over at most 1.5 s for
-// Io's light and 13 s for its shadow's, the curve of its orbit (v^2 / r) leaves 60 m at most, a
-// few metres for the others.
-struct MoonMotion {
-    Vec3 place, speed;  // at Jupiter's emission instant, km and km/s
-    Vec3 At(double seconds) const { return place + seconds * speed; }
-};
-
-// 1. The moon as seen: its light leaves lag seconds after Jupiter's (negative when it is the
-// farther), lag = -(|G + m + (V + v) lag| - D) / c; each round shrinks the error by v / c.
+// 1. The moon as seen (SeenFromEarth, moon_phenomena.h): its offsets and its angle.
 // Returns where it was then, relative to Jupiter's centre then; seen is where it appears
 // relative to Jupiter's centre as seen.
 inline Vec3 SeeMoon(const JupiterView& v, const MoonMotion& moon, MoonView& out, Vec3& seen) {
-    double lag = 0;
-    for (int round = 0; round < 2; ++round)
-        lag = -(Norm(v.geocentric + moon.place + lag * (v.velocity + moon.speed)) - v.distance) / LightKmPerSecond;
-    const Vec3 place = moon.At(lag);
-    seen = place + lag * v.velocity;
+    const MoonSeen sight = SeenFromEarth(v, moon);
+    const Vec3 place = sight.place;
+    seen = sight.seen;
     const double depth = Dot(seen, v.sight);
     const double perspective = v.distance / (v.distance + depth);
     out.west = perspective * Dot(seen, v.west) / Re;
@@ -154,13 +136,13 @@ inline Vec3 TestShadow(const JupiterView& v, const PhenomenaFrame& f, const Moon
 // (light time, Delta T). A true distance (the contacts') changes no faster than the stretched one.
 double MarginRateBound(int moon) {
     const double speed = Stretch * (moonSpeedBound[moon] + 0.02);
-    const double turning = 5 * Stretch * Stretch * (moonDistanceBound[moon] + Re) * Turning;
+    const double turning = 5 * Stretch * Stretch * (moonDistanceBound[moon] + Re) * SightTurningBound;
     return (speed + turning + 0.01) * 1.001;
 }
 
 PhenomenaFrame MakePhenomenaFrame(const JupiterView& v) {
     PhenomenaFrame f;
-    f.sun = (-Norm(v.heliocentric)) * v.sunlight;
+    f.sun = SunFromJupiter(v);
     f.sunSource = SourceAt(Stretched(f.sun, v.pole));
     f.earthSource = SourceAt(Stretched(-v.geocentric, v.pole));
     return f;
@@ -168,9 +150,7 @@ PhenomenaFrame MakePhenomenaFrame(const JupiterView& v) {
 
 void ComputeMoonPhenomena(const JupiterView& v, const PhenomenaFrame& f, int moon, const L12State& atEmission,
                           MoonView& out, MoonMargins* marginsOut, MoonPlaces* places) {
-    const MoonMotion motion{KilometresPerAu * Vec3{atEmission.position[0], atEmission.position[1], atEmission.position[2]},
-                            KmPerSecondPerAuPerDay *
-                                Vec3{atEmission.velocity[0], atEmission.velocity[1], atEmission.velocity[2]}};
+    const MoonMotion motion = MotionAtEmission(atEmission);
     Vec3 seen;
     const Vec3 place = SeeMoon(v, motion, out, seen);
     MoonMargins m{};

@@ -44,6 +44,37 @@ struct MoonMargins {
     double seconds[PhenomenonCount];  // each phenomenon's margin over the rate: negative while on
 };
 
+// The moon carried from Jupiter's emission instant by its velocity: over at most 1.5 s for
+// Io's light and 13 s for its shadow's, the curve of its orbit (v^2 / r) leaves 60 m at most, a
+// few metres for the others.
+struct MoonMotion {
+    Vec3 place, speed;  // at Jupiter's emission instant, km and km/s
+    Vec3 At(double seconds) const { return place + seconds * speed; }
+};
+
+inline MoonMotion MotionAtEmission(const L12State& atEmission) {
+    constexpr double kmPerSecondPerAuPerDay = KilometresPerAu / 86400;
+    return MoonMotion{KilometresPerAu * Vec3{atEmission.position[0], atEmission.position[1], atEmission.position[2]},
+                      kmPerSecondPerAuPerDay * Vec3{atEmission.velocity[0], atEmission.velocity[1], atEmission.velocity[2]}};
+}
+
+// A moon as the Earth sees it: its light leaves lag seconds after Jupiter's (negative when it
+// is the farther), lag = -(|G + m + (V + v) lag| - D) / c; each round shrinks the error by v / c.
+// Inline, as the phenomena take it whole (see moon_phenomena.cpp).
+struct MoonSeen {
+    Vec3 place;  // where it was when that light left it, relative to Jupiter's centre then (km)
+    Vec3 seen;   // where it appears relative to Jupiter's centre as seen (km)
+    double lag;  // seconds
+};
+
+inline MoonSeen SeenFromEarth(const JupiterView& v, const MoonMotion& moon) {
+    double lag = 0;
+    for (int round = 0; round < 2; ++round)
+        lag = -(Norm(v.geocentric + moon.place + lag * (v.velocity + moon.speed)) - v.distance) / LightKmPerSecond;
+    const Vec3 place = moon.At(lag);
+    return MoonSeen{place, place + lag * v.velocity, lag};
+}
+
 // Greatest speed relative to Jupiter (km/s) and greatest distance from it (km) of each moon
 // over the theory's span, with a margin of about one per cent (the tests hold the theory to it).
 inline constexpr double moonSpeedBound[5] = {0, 17.6, 14.05, 11.05, 8.4};
@@ -52,6 +83,12 @@ inline constexpr double moonDistanceBound[5] = {0, 426000, 682000, 1078000, 1905
 // The bound on every margin's rate for one moon, km/s (see moon_phenomena.cpp): what the calm
 // seconds of its phenomena and of its contacts are counted by.
 double MarginRateBound(int moon);
+
+// How fast the directions seen from Jupiter can turn, rad/s: the line of sight at most by
+// (30.3 + 13.7 km/s) / 3.93 AU = 7.5e-8 (the Earth's and Jupiter's speeds at Jupiter's least
+// distance), a line from the Earth to a moon a little more, the sunlight at Jupiter by
+// (13.7 + 17.4 km/s) / 4.95 AU = 4.2e-8.
+inline constexpr double SightTurningBound = 1e-7;
 
 // What every moon's phenomena share at one instant, in the frame where Jupiter is a sphere: the
 // Sun and the Earth as point sources of light and of sight.

@@ -9,10 +9,11 @@
 #include "ephemeris/precise/l12_theory.h"
 #include "ephemeris/precise/moon_contacts.h"
 #include "ephemeris/precise/moon_phenomena.h"
+#include "ephemeris/precise/mutual_geometry.h"
 
 namespace {
 
-constexpr const char* Sources = "the moons' L1.2 series, Jupiter and the Earth from ERFA";
+constexpr const char* Sources = "the moons' L1.2 series, Jupiter and the Earth from JPL's DE431";
 
 // The series run up to an hour before the instant (Jupiter's light time, at most 53 minutes).
 constexpr int64_t LightTimeRoom = 3600;
@@ -23,16 +24,19 @@ double DaysFromEpoch(double ttSeconds) {
     return ttSeconds / SecondsPerDay + (UnixEpochJulianDay - L12EpochJulianDay);
 }
 
+// In UT, Delta T may step where one of its polynomials hands over to the next: no calm or bound
+// reaches past such a step.
+double Steady(int64_t seconds, TimeScale scale) {
+    return scale == TimeScale::UT ? static_cast<double>(NextDeltaTStep(seconds) - seconds) : HUGE_VAL;
+}
+
 // The sky, and with contacts each moon's contacts too, from the same places.
 void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale, ContactSky* contacts = nullptr) {
     const JupiterView view = ComputeJupiterView(TtSecondsOf(seconds, scale));
     L12State states[5];
     ComputeL12States(view.emittedDays, moons, states);
     sky.julianDay = UnixEpochJulianDay + static_cast<double>(seconds) / SecondsPerDay;
-    // In UT, Delta T may step where one of its polynomials hands over to the next: no calm
-    // reaches past such a step.
-    const double untilStep =
-        scale == TimeScale::UT ? static_cast<double>(NextDeltaTStep(seconds) - seconds) : HUGE_VAL;
+    const double untilStep = Steady(seconds, scale);
     const PhenomenaFrame frame = MakePhenomenaFrame(view);
     const ContactFrame contactFrame = contacts != nullptr ? MakeContactFrame(view) : ContactFrame{};
     for (int i = 1; i <= 4; ++i) {
@@ -47,6 +51,15 @@ void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale, Cont
     }
 }
 
+void Mutual(int64_t seconds, uint8_t moons, MutualSky& sky, TimeScale scale) {
+    const JupiterView view = ComputeJupiterView(TtSecondsOf(seconds, scale));
+    L12State states[5];
+    ComputeL12States(view.emittedDays, moons, states);
+    sky.julianDay = UnixEpochJulianDay + static_cast<double>(seconds) / SecondsPerDay;
+    sky.steady = Steady(seconds, scale);
+    ComputeMutualGeometry(view, states, moons, sky);
+}
+
 void ComputeUt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::UT); }
 void ComputeTt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::TT); }
 void ContactsUt(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) {
@@ -55,6 +68,8 @@ void ContactsUt(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contac
 void ContactsTt(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) {
     Compute(seconds, moons, sky, TimeScale::TT, &contacts);
 }
+void MutualUt(int64_t seconds, uint8_t moons, MutualSky& sky) { Mutual(seconds, moons, sky, TimeScale::UT); }
+void MutualTt(int64_t seconds, uint8_t moons, MutualSky& sky) { Mutual(seconds, moons, sky, TimeScale::TT); }
 void VectorsUt(int64_t seconds, uint8_t moons, MoonVectors& out) {
     ComputePreciseMoonVectors(seconds, TimeScale::UT, moons, out);
 }
@@ -91,9 +106,9 @@ int64_t UtWithin(int64_t ttBound, bool first) {
 const MoonTheory& PreciseTheory(TimeScale scale) {
     static const MoonTheory ut{"precise", AllPhenomena, UtWithin(FirstTtSecond(), true),
                                UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources, JupiterUt,
-                               ContactsUt};
+                               ContactsUt, MutualUt};
     static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, nullptr, VectorsTt,
-                               Sources, JupiterTt, ContactsTt};
+                               Sources, JupiterTt, ContactsTt, MutualTt};
     return scale == TimeScale::UT ? ut : tt;
 }
 

@@ -17,6 +17,9 @@
 //   calm          seconds within which the phenomenon cannot start or end (a lower bound)
 // and with computeContacts each moon's contacts with the disk and the shadow (moon_contacts.h).
 //
+// And computeMutual: each pair of moons on the sky and in sunlight with the bounds of its
+// distances (mutual_geometry.h), what their eclipses and occultations of one another are found by.
+//
 // Valid for instants whose series stay within the Chebyshev corrections' span (about 1130 to
 // 2763, firstSecond and lastSecond); nothing is computed differently just outside, but nothing
 // there is the theory any more, and beyond the planets' table (a month or more outside) the

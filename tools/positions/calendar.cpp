@@ -198,17 +198,6 @@ std::string Offsets(const OutputStyle& style, double west, double north) {
     return std::string(text, out);
 }
 
-std::string Degrees(double value) {
-    char text[DecimalTextCapacity];
-    return std::string(text, WriteFixed(text, value, 1));
-}
-
-// "Jupiter 23.4 degrees high, the Sun 18.2 degrees below the horizon"
-std::string Sky(const SkyAltitudes& sky) {
-    std::string text = "Jupiter " + Degrees(std::fabs(sky.jupiter)) + (sky.jupiter >= 0 ? " degrees high" : " degrees below the horizon");
-    text += ", the Sun " + Degrees(std::fabs(sky.sun)) + (sky.sun >= 0 ? " degrees high" : " degrees below the horizon");
-    return text;
-}
 
 // Why an instant of an occultation or an eclipse is not seen: the moon is hidden the other way.
 std::string Unseen(const Happening& h, int edge) {
@@ -242,11 +231,8 @@ std::string ContactWords(const Happening& h) {
 }
 
 std::string TheoryWords(const Options& options) {
-    const std::string version = VersionText("korvel-positions");
-    const std::string first = version.substr(0, version.find('\n'));
-    return "Computed by " + first.substr(0, first.find(' ')) + " " + first.substr(first.rfind(' ') + 1) +
-           " with its " + options.theory->name + " theory; offsets from Jupiter's centre in its equatorial radii, west "
-           "and east on the sky, north and south along its pole.";
+    return ComputedBy(options) + "; offsets from Jupiter's centre in its equatorial radii, west and east on the sky, "
+                                 "north and south along its pole.";
 }
 
 // A number that is none (NaN, an infinity) is never written: the words it would stand in are
@@ -280,16 +266,16 @@ std::string CentreWords(const Options& options, const Happening& h) {
 }
 
 // The altitudes at the start and the end, and with contacts at contacts 1 and 4.
-std::string SkyWords(const Options& options, const Happening& h) {
+std::string AltitudeWords(const Options& options, const Happening& h) {
     const std::string from = "From " + PlaceWords(options.place) + ": ";
-    if (h.kind >= PhenomenonCount) return Known(h.sky[Start]) ? from + Sky(h.sky[Start]) + ".\n" : "";
+    if (h.kind >= PhenomenonCount) return Known(h.sky[Start]) ? from + SkyWords(h.sky[Start]) + ".\n" : "";
     const int edges[4] = {Contact1, Start, End, Contact4};
     const char* const words[4] = {"at contact 1 ", "at the start ", "at the end ", "at contact 4 "};
     std::string skies;
     for (int k = 0; k < 4; ++k) {
         const int e = edges[k];
         if (!h.has[e] || !Known(h.sky[e])) continue;
-        skies += (skies.empty() ? "" : "; ") + std::string(words[k]) + Sky(h.sky[e]);
+        skies += (skies.empty() ? "" : "; ") + std::string(words[k]) + SkyWords(h.sky[e]);
     }
     return skies.empty() ? skies : from + skies + ".\n";
 }
@@ -300,7 +286,7 @@ std::string SpotDescription(const Options& options, const Happening& h, int64_t 
     std::string text = Summary(h) + " (grs-transit, turn " + std::to_string(turn) + "): the spot at System II longitude " +
                        at + " degrees.\n";
     if (options.hasPlace && Known(h.sky[Start])) {
-        text += "From " + PlaceWords(options.place) + ": " + Sky(h.sky[Start]) + ".\n";
+        text += "From " + PlaceWords(options.place) + ": " + SkyWords(h.sky[Start]) + ".\n";
     }
     const std::string words = TheoryWords(options);
     return text + words.substr(0, words.find(';')) + ".";
@@ -314,18 +300,10 @@ std::string Description(const Options& options, const Happening& h, int64_t revo
     } else {
         text += CentreWords(options, h);
     }
-    if (options.hasPlace) text += SkyWords(options, h);
+    if (options.hasPlace) text += AltitudeWords(options, h);
     return text + TheoryWords(options);
 }
 
-// "20270102T035851Z"
-std::string UtcStamp(int64_t seconds) {
-    const CivilTime c = CivilFromSeconds(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld%02u%02uT%02d%02d%02dZ", static_cast<long long>(c.year), c.month, c.day,
-                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60);
-    return text;
-}
 
 // Counted at its centre's middle, as without contacts, or for a graze at its contacts'.
 int64_t Revolution(const Options& options, const Happening& h) {
@@ -378,6 +356,36 @@ void AddSpotTransits(const Options& options, int64_t from, int64_t to, std::vect
 int Order(const Happening& h) { return h.kind == SpotTransit ? 5 : h.moon; }
 
 }  // namespace
+
+namespace {
+
+std::string Degrees(double value) {
+    char text[DecimalTextCapacity];
+    return std::string(text, WriteFixed(text, value, 1));
+}
+
+}  // namespace
+
+std::string SkyWords(const SkyAltitudes& sky) {
+    std::string text = "Jupiter " + Degrees(std::fabs(sky.jupiter)) + (sky.jupiter >= 0 ? " degrees high" : " degrees below the horizon");
+    text += ", the Sun " + Degrees(std::fabs(sky.sun)) + (sky.sun >= 0 ? " degrees high" : " degrees below the horizon");
+    return text;
+}
+
+std::string ComputedBy(const Options& options) {
+    const std::string version = VersionText("korvel-positions");
+    const std::string first = version.substr(0, version.find('\n'));
+    return "Computed by " + first.substr(0, first.find(' ')) + " " + first.substr(first.rfind(' ') + 1) +
+           " with its " + options.theory->name + " theory";
+}
+
+std::string UtcStamp(int64_t seconds) {
+    const CivilTime c = CivilFromSeconds(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld%02u%02uT%02d%02d%02dZ", static_cast<long long>(c.year), c.month, c.day,
+                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60);
+    return text;
+}
 
 int64_t RevolutionNumber(int moon, int64_t seconds, double angle, bool nearConjunction) {
     const double julianDay = static_cast<double>(seconds) / SecondsPerDay + UnixEpochJulianDay;

@@ -41,6 +41,13 @@ int64_t RevolutionNumber(int moon, int64_t seconds, double angle, bool nearConju
 // or another theory (minutes) keeps its number.
 int64_t RedSpotTurn(const MoonTheory& theory, const RedSpot& spot, int64_t seconds);
 
+// The words every calendar's events share (and the place's, nights.h: PlaceWords): "Computed
+// by korvel-positions 4.0 with its precise theory", "Jupiter 23.4 degrees high, the Sun 18.2
+// degrees below the horizon", "20270102T035851Z" (an instant in UTC, as DTSTART takes it).
+std::string ComputedBy(const Options& options);
+std::string SkyWords(const SkyAltitudes& sky);
+std::string UtcStamp(int64_t seconds);
+
 // Text for a property value: backslash, semicolon, comma and line end escaped.
 std::string EscapedText(std::string_view text);
 

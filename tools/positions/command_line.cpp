@@ -25,6 +25,7 @@ const char usage[] =
     "  or:  korvel-positions [OPTION]... -\n"
     "  or:  korvel-positions --jupiter [OPTION]... [INSTANT | -]\n"
     "  or:  korvel-positions --events [OPTION]... [--from INSTANT] [--to INSTANT]\n"
+    "  or:  korvel-positions --mutual [OPTION]... [--from INSTANT] [--to INSTANT]\n"
     "  or:  korvel-positions [--events|--ics] --place LAT,LON [--visible] --night [DATE]\n"
     "                        [--nights N]\n"
     "  or:  korvel-positions --chart FILE.svg [OPTION]... [--from INSTANT [--to INSTANT]]\n"
@@ -36,6 +37,7 @@ const char description[] =
     "angle from inferior conjunction in degrees, the orbit radius, and whether the moon is in\n"
     "transit (in front of the disk), occulted (behind it) or clear. With --events, lists when\n"
     "each transit and occultation starts and ends and when each moon is farthest east or west.\n"
+    "With --mutual, lists when the moons eclipse and occult one another, and how deep.\n"
     "With --place, every row also gives how high Jupiter and the Sun stand there, and --visible\n"
     "keeps the events an observer there can watch; --ics puts them into a calendar. With\n"
     "--jupiter, the rows are of the planet itself: where it stands, how large and bright it\n"
@@ -110,6 +112,21 @@ const char footer[] =
     "an end is not. With --ics each transit, occultation and eclipse spans contact 1 to\n"
     "contact 4.\n"
     "\n"
+    "--mutual: when the Earth and the Sun cross the plane of the moons' orbits (every six years:\n"
+    "May 2026 to August 2027), the moons eclipse and occult one another. A row per event, at\n"
+    "its greatest phase: the kind, the moon that fades and the one in front of it or casting\n"
+    "the shadow, partial, total, annular (the one in front, or the shadow's core, wholly on the\n"
+    "other) or penumbral, the first and last contact of the disks (of the moon with the\n"
+    "penumbra), the umbra's contacts, the part of the moon's light and of the pair's lost\n"
+    "(as a photometer that does not split them sees it) with the pair's drop in magnitudes,\n"
+    "the least distance in the fading moon's radii, the moons in transit then, and the code\n"
+    "observers write (1O2P: Io occults Europa, partial; E eclipses; T total, A annular,\n"
+    "Q penumbral). CSV: date,time,jd,kind,moon,by,type,start_date,start_time,end_date,\n"
+    "end_time,duration_s,umbra_start_time,umbra_end_time,drop_moon,drop_pair,dmag_pair,\n"
+    "impact,note,code; with --place the altitudes at the start and the end too. With\n"
+    "--visible an event is kept when Jupiter and the Sun are within the limits at its\n"
+    "greatest phase; --moon keeps the events of the moons named as the ones that fade.\n"
+    "\n"
     "--ics: one calendar event per transit, shadow transit, occultation and eclipse, from its\n"
     "start to its end (also where one end lies outside the range), and one instant per\n"
     "greatest elongation and Red Spot transit, in UTC. Each event's UID names the moon, the\n"
@@ -143,6 +160,8 @@ const char footer[] =
     "    korvel-positions --jupiter --csv --from 2027-01-09T18:00 --to 2027-01-10T06:00 --step 01:00\n"
     "  Each transit's, occultation's and eclipse's four contacts in the next 48 hours:\n"
     "    korvel-positions --events --contacts\n"
+    "  The moons' mutual events visible from Berlin in the next 30 days, by the local clocks:\n"
+    "    korvel-positions --mutual --visible --place 52.52N,13.40E --local\n"
     "  The shadows crossing the disk in the next 48 hours:\n"
     "    korvel-positions --events | grep shadow\n"
     "  The events of the next 48 hours as korvel's screens show them:\n"
@@ -334,6 +353,14 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
                  "the event list with the four contacts of each\ntransit, occultation and eclipse that observers\n"
                  "time: transit-contact-1 to -4,\noccultation-contact-1 to -4, eclipse-contact-1\nto -4 (see below); "
                  "not with the model");
+    CLI::Option* mutual = app.add_flag(
+        "--mutual", options.mutual,
+        "the moons' eclipses and occultations of one\nanother (see below) instead: the next 30 days, or\n"
+        "30 days from --from; only those that can be seen\n(the fading moon neither behind Jupiter nor in its\n"
+        "shadow) and whose pair fades by 1 % or more. Not\nwith the model, which has no shadows")
+        ->excludes(events);
+    app.add_flag("--all-depths", options.allDepths,
+                 "with --mutual, the events whose pair fades by\nless than 1 % too");
     app.add_option("--moon", c.moons, "only this moon (Io, Europa, Ganymede, Callisto;\nany case); repeat it for more than one")
         ->option_text("NAME")->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->transform(CLI::Validator(ReadMoon, ""));
@@ -361,7 +388,7 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
     app.add_flag("--vectors", c.vectors,
                  "each moon's place from Jupiter's\ncentre, km, in the ICRF (J2000 equator and\n"
                  "equinox), at the instant itself (no light time):\ndate,time,jd,moon,x_km,y_km,z_km; not from a\n--place, nor with the model")
-        ->excludes(events);
+        ->excludes(events)->excludes(mutual);
     app.add_flag("--jupiter", c.jupiter,
                  "the planet's rows instead of the moons': its\napparent right ascension and declination of\n"
                  "date, distance, light time, the disk's diameters,\nphase, elongation from the Sun, magnitude, the\n"
@@ -465,11 +492,15 @@ int CheckNow(const ToolContext& context, const Options& options) {
     return Fail(context.err, ("the computer's clock: " + OutsideTheTheory(options)).c_str(), "now");
 }
 
-// The event list's range: --from alone is 48 hours from it, neither is the next 48 hours.
+// The event list's range: --from alone is 48 hours from it (the mutual events' 30 days),
+// neither is the next 48 hours (30 days).
 int EventRange(const ToolContext& context, const Collected& c, const Instants& typed, Options& options) {
-    if (typed.single.given) return UsageFault(context.err, "with --events, give the start as --from, not", typed.single.text);
-    if (typed.input) return UsageFault(context.err, "--events reads no standard input; got", "-");
-    if (c.stepGiven) return UsageFault(context.err, "--events finds its own times and takes no", "--step");
+    const std::string list = options.mutual ? "--mutual" : "--events";
+    if (typed.single.given) {
+        return UsageFault(context.err, ("with " + list + ", give the start as --from, not").c_str(), typed.single.text);
+    }
+    if (typed.input) return UsageFault(context.err, (list + " reads no standard input; got").c_str(), "-");
+    if (c.stepGiven) return UsageFault(context.err, (list + " finds its own times and takes no").c_str(), "--step");
     options.from = options.nowSeconds;
     if (typed.from.given) {
         if (int status = ReadArgument(context, typed.from.text, "--from", options, options.from)) return status;
@@ -481,7 +512,7 @@ int EventRange(const ToolContext& context, const Collected& c, const Instants& t
     const int32_t offset = OutputOffset(options, LastInstantSeconds);
     int64_t last = LastInstantSeconds - (offset > 0 ? offset : 0);
     if (last > options.theory->lastSecond) last = options.theory->lastSecond;
-    options.to = options.from + 2 * SecondsPerDay;
+    options.to = options.from + (options.mutual ? 30 : 2) * SecondsPerDay;
     if (options.to > last) options.to = last;
     if (typed.to.given) {
         if (int status = ReadArgument(context, typed.to.text, "--to", options, options.to)) return status;
@@ -602,7 +633,10 @@ int NightRange(const ToolContext& context, const Collected& c, const Instants& t
         for (const Night& night : options.nights) std::fprintf(context.err, "korvel-positions: %s\n", night.none.CStr());
         return NoNight;
     }
-    if (!options.events) {
+    if (options.mutual && c.stepGiven) {
+        return UsageFault(context.err, "--mutual finds its own times and takes no", "--step");
+    }
+    if (!options.events && !options.mutual) {
         options.source = Source::Range;
         options.stepSeconds = c.stepSeconds;
     }
@@ -625,7 +659,7 @@ int PlanetFaults(const ToolContext& context, const CLI::App& app, const Collecte
         return Fail(context.err, "the model has no planet, only the moons' offsets: not with", c.jupiter ? "--jupiter" : "--grs");
     }
     if (!c.jupiter) return 0;
-    for (const char* other : {"--events", "--ics", "--grs", "--vectors", "--moon", "--visible"}) {
+    for (const char* other : {"--events", "--ics", "--grs", "--vectors", "--moon", "--visible", "--mutual"}) {
         if (app.count(other) > 0) return Fail(context.err, "--jupiter writes the planet's rows at instants and takes no", other);
     }
     // A night without a step is the night's events.
@@ -847,6 +881,12 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
                                   "nor Jupiter's shadow\n");
         return BadInput;
     }
+    if (options.mutual && c.model) {
+        return UsageFault(context.err, "--mutual is not for the model: it has no shadows, nor the moons' sizes", "");
+    }
+    if (options.allDepths && !options.mutual) {
+        return UsageFault(context.err, "--all-depths is a choice of", "--mutual");
+    }
     if (c.tt && c.model) {
         return UsageFault(context.err, "--tt is not for the model: its times are minutes off, and TT's minute is "
                                        "lost in them", "");
@@ -870,12 +910,20 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
         if (app.count("--size") > 0 && options.picture == Picture::Chart) {
             return UsageFault(context.err, "--size is the width of --sky's picture; the chart's page is fixed:", "--size");
         }
+        if (options.mutual) {
+            return UsageFault(context.err, "a picture takes no --mutual: the chart marks the range's mutual events anyway",
+                              "");
+        }
         const int status = PictureInstants(context, c, typed, options, night);
         return status != 0 ? status : -1;
     }
-    // A calendar holds events, and so does a night without a step to give positions at.
-    options.events = options.events || c.ics || (night && !c.stepGiven);
-    if (options.visible && !options.events) {
+    // A calendar holds events, and so does a night without a step to give positions at; the
+    // mutual events are a list of their own.
+    options.events = !options.mutual && (options.events || c.ics || (night && !c.stepGiven));
+    if (options.mutual && options.theory->computeMutual == nullptr) {
+        return UsageFault(context.err, "--mutual needs the sizes and shadows of the precise theory", "");
+    }
+    if (options.visible && !options.events && !options.mutual) {
         return UsageFault(context.err, "positions are not chosen by what is visible: give --events or --ics with",
                           "--visible");
     }
@@ -893,11 +941,12 @@ int ParseCommandLine(int argc, char** argv, const ToolContext& context, Options&
     }
     options.contacts = c.contacts;
     options.style.contacts = c.contacts;
-    const int status = night            ? NightRange(context, c, typed, options)
-                       : options.events ? EventRange(context, c, typed, options)
-                                        : PositionRange(context, c, typed, options);
+    const int status = night                              ? NightRange(context, c, typed, options)
+                       : options.events || options.mutual ? EventRange(context, c, typed, options)
+                                                          : PositionRange(context, c, typed, options);
     if (status != 0) return status;
-    const bool backwards = (options.events || options.source == Source::Range) && options.to < options.from;
+    const bool backwards =
+        (options.events || options.mutual || options.source == Source::Range) && options.to < options.from;
     if (backwards) {
         return Fail(context.err, "the range ends before it starts: --to is earlier than --from",
                     typed.to.given ? typed.to.text : "--to");

@@ -35,6 +35,8 @@ struct Options {
     const MoonTheory* theory = &PreciseTheory(TimeScale::UT);  // what the positions and events come from
     OutputStyle style;
     bool events = false;
+    bool mutual = false;     // the moons' eclipses and occultations of one another (--mutual)
+    bool allDepths = false;  // with them those whose pair fades by less than 1 % (--all-depths)
     bool calendar = false;  // the event list as an iCalendar file (--ics)
     bool jupiter = false;   // the planet's rows instead of the moons' (--jupiter)
     bool hasSpot = false;   // the Red Spot's transits join the event list (--grs)

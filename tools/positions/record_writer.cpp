@@ -6,7 +6,28 @@ namespace {
 
 bool Altitudes(const RecordKind& kind, const OutputStyle& style) { return kind.placeAltitudes && style.site != nullptr; }
 
-bool Last(const RecordKind& kind, int k, const OutputStyle& style) { return k == kind.count - 1 && !Altitudes(kind, style); }
+bool InFormat(const OutputStyle& style, const Column& c) {
+    if (c.shown == Shown::Everywhere) return true;
+    return (style.format == Format::Table) == (c.shown == Shown::TableOnly);
+}
+
+// The last column the table shows, which takes no blanks after it (nothing follows but the
+// line's end, unless the altitudes do).
+bool Last(const RecordKind& kind, int k, const OutputStyle& style) {
+    if (Altitudes(kind, style)) return false;
+    for (int later = k + 1; later < kind.count; ++later) {
+        if (InFormat(style, kind.columns[later])) return false;
+    }
+    return true;
+}
+
+// A text after a number stands two blanks off it in the table, as numbers stand off what comes
+// before them.
+bool AfterNumber(const OutputStyle& style, const RecordKind& kind, int k) {
+    int before = k - 1;
+    while (before >= 0 && !InFormat(style, kind.columns[before])) --before;
+    return before >= 0 && kind.columns[k].kind == CellKind::Text && kind.columns[before].kind != CellKind::Text;
+}
 
 // The table's width of a column's values: a text's own, a number's the style's, with the side
 // letter after a sided number.
@@ -20,6 +41,8 @@ bool Missing(const Column& c, const Cell& cell) {
     return cell.empty || (c.kind != CellKind::Text && !Writable(cell.number));
 }
 
+char* PutWhole(char* out, double value) { return PutNumber(out, static_cast<int64_t>(std::llround(value)), 1); }
+
 char* TableCell(const OutputStyle& style, const Column& c, const Cell& cell, bool last, char* out) {
     if (c.kind == CellKind::Text) {
         if (cell.empty) return last ? out : Blanks(out, c.width);
@@ -29,13 +52,19 @@ char* TableCell(const OutputStyle& style, const Column& c, const Cell& cell, boo
     if (Missing(c, cell)) return last ? out : Blanks(out, 2 + CellWidth(style, c));
     if (c.kind == CellKind::Sided) return SidedNumber(style, cell.number, c.positive, c.negative, out);
     out = Put(out, "  ");
-    return c.kind == CellKind::Angle ? PaddedAngle(out, cell.number, style) : Padded(out, cell.number, style);
+    if (c.kind == CellKind::Angle) return PaddedAngle(out, cell.number, style);
+    if (c.kind != CellKind::Whole) return Padded(out, cell.number, style);
+    char text[DecimalTextCapacity];
+    const std::size_t length = static_cast<std::size_t>(PutWhole(text, cell.number) - text);
+    if (length < style.width) out = Blanks(out, style.width - length);
+    return Put(out, std::string_view(text, length));
 }
 
 // A number cell's value in CSV and JSON.
 char* CellNumber(const OutputStyle& style, const Column& c, const Cell& cell, char* out) {
-    return c.kind == CellKind::Angle ? WriteAngle(out, cell.number, style.digits)
-                                     : WriteDecimal(out, cell.number, style.digits);
+    return c.kind == CellKind::Angle   ? WriteAngle(out, cell.number, style.digits)
+           : c.kind == CellKind::Whole ? PutWhole(out, cell.number)
+                                       : WriteDecimal(out, cell.number, style.digits);
 }
 
 char* TableRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTime& z, const Cell* cells,
@@ -44,11 +73,14 @@ char* TableRecord(const OutputStyle& style, const RecordKind& kind, const ZonedT
     // Empty cells at the end of a line leave no blanks behind them.
     int count = kind.count;
     if (!Altitudes(kind, style)) {
-        while (count > 1 && Missing(kind.columns[count - 1], cells[count - 1])) --count;
+        while (count > 1 && (!InFormat(style, kind.columns[count - 1]) || Missing(kind.columns[count - 1], cells[count - 1])))
+            --count;
     }
+    const RecordKind shown{kind.columns, count, kind.placeAltitudes};
     for (int k = 0; k < count; ++k) {
-        const bool last = k == count - 1 && !Altitudes(kind, style);
-        out = TableCell(style, kind.columns[k], cells[k], last, out);
+        if (!InFormat(style, kind.columns[k])) continue;
+        if (AfterNumber(style, kind, k)) out = Put(out, "  ");
+        out = TableCell(style, kind.columns[k], cells[k], Last(shown, k, style), out);
     }
     if (Altitudes(kind, style)) out = TableAltitudes(style, altitudes, out);
     *out++ = '\n';
@@ -62,6 +94,7 @@ char* CsvRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTim
     out = CsvNumber(out, julianDay, style.jdDigits);
     for (int k = 0; k < kind.count; ++k) {
         const Column& c = kind.columns[k];
+        if (!InFormat(style, c)) continue;
         *out++ = ',';
         if (Missing(c, cells[k])) continue;
         out = c.kind == CellKind::Text ? Put(out, cells[k].text) : CellNumber(style, c, cells[k], out);
@@ -78,6 +111,7 @@ char* JsonRecord(const OutputStyle& style, const RecordKind& kind, const ZonedTi
     out = JsonTheory(style, out);
     for (int k = 0; k < kind.count; ++k) {
         const Column& c = kind.columns[k];
+        if (!InFormat(style, c)) continue;
         out = Put(out, ",\"");
         out = Put(out, c.key);
         out = Put(out, "\":");
@@ -103,6 +137,7 @@ void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& ro
         out = Put(out, style.iso ? "instant" : "date,time");
         out = Put(out, ",jd");
         for (int k = 0; k < kind.count; ++k) {
+            if (!InFormat(style, kind.columns[k])) continue;
             *out++ = ',';
             out = Put(out, kind.columns[k].key);
         }
@@ -113,6 +148,8 @@ void WriteRecordHeader(const OutputStyle& style, const RecordKind& kind, Row& ro
         out = TableInstantTitles(style, out);
         for (int k = 0; k < kind.count; ++k) {
             const Column& c = kind.columns[k];
+            if (!InFormat(style, c)) continue;
+            if (AfterNumber(style, kind, k)) out = Put(out, "  ");
             if (c.kind == CellKind::Text) {
                 out = Last(kind, k, style) ? Put(out, c.title) : Text(out, c.title, c.width);
             } else {

@@ -22,7 +22,13 @@ enum class CellKind : uint8_t {
     Number,  // the style's significant digits (or the table's decimals)
     Sided,   // a number whose sign the table writes as a side letter (" W" or " E")
     Angle,   // degrees, 0 to 360: within them after rounding, in fixed notation
+    Whole,   // a whole number (a count of seconds): its digits alone, in every format
 };
+
+// The formats a column is written in: every one, unless a column is for the table alone (what
+// a reader takes in at a glance) or left out of it (what a script needs and a reader can do
+// without).
+enum class Shown : uint8_t { Everywhere, TableOnly, NotInTable };
 
 struct Column {
     const char* title;          // over the table's column
@@ -31,6 +37,7 @@ struct Column {
     std::size_t width = 0;      // the table's width of a text; numbers take the style's
     const char* positive = "";  // Sided: the table's side for a positive value, and for a
     const char* negative = "";  //   negative one (" W", " E")
+    Shown shown = Shown::Everywhere;
 };
 
 struct RecordKind {

@@ -17,6 +17,8 @@
 #include "tools/positions/line_reader.h"
 #include "tools/positions/messages.h"
 #include "tools/positions/nights.h"
+#include "tools/positions/mutual_calendar.h"
+#include "tools/positions/mutual_rows.h"
 #include "tools/positions/ordered_chunks.h"
 #include "tools/positions/pictures/pictures.h"
 #include "tools/positions/row_writer.h"
@@ -281,6 +283,81 @@ void Events(Sink& sink, const Options& options) {
     RunChunks(sink, job, options.threads);
 }
 
+// ---- the mutual events: chunks of days --------------------------------------------------------------
+
+// A month holds some tens of mutual events in the season, at most a few hundred bytes each.
+constexpr int64_t MutualChunkSeconds = 32 * SecondsPerDay;
+constexpr std::size_t MutualChunkBytes = 1 << 19;
+
+// The event's row, unless --visible leaves it out (judged at its maximum): false then.
+bool MutualRow(const Options& options, const MutualEvent& event, Row& row) {
+    // With --night (and --nights), the events whose greatest phase falls in one of the nights.
+    if (!WithinNights(options, event.maximum)) return false;
+    MutualSkies skies;
+    if (options.hasPlace) {
+        skies = MutualSkiesAt(event, options.site);
+        if (options.visible && !IsVisible(skies.maximum, options.limits)) return false;
+    }
+    WriteMutualRow(options.style, event, row, &skies);
+    return true;
+}
+
+void StartMutual(MutualSearch& search, const Options& options, int64_t from, int64_t to) {
+    StartMutualSearch(search, *options.theory, from, to, options.style.moons,
+                      options.allDepths ? 0.0 : DefaultMinimumPairDrop);
+}
+
+bool MutualBetween(Sink& sink, const Options& options, int64_t from, int64_t to) {
+    MutualSearch search;
+    StartMutual(search, options, from, to);
+    MutualEvent event;
+    while (NextMutualEvent(search, event)) {
+        Row row;
+        if (MutualRow(options, event, row) && !Put(sink, row)) return false;
+    }
+    return true;
+}
+
+std::size_t MakeMutual(const void* context, int64_t chunk, char* out, std::size_t capacity) {
+    const Options& options = *static_cast<const Options*>(context);
+    int64_t from = 0, to = 0;
+    ChunkRange(options, MutualChunkSeconds, chunk, from, to);
+    MutualSearch search;
+    StartMutual(search, options, from, to);
+    std::size_t size = 0;
+    MutualEvent event;
+    while (NextMutualEvent(search, event)) {
+        if (capacity - size < MaxInstantBytes) return capacity + 1;  // made again, row by row
+        Row row;
+        if (!MutualRow(options, event, row)) continue;
+        std::memcpy(out + size, row.chars, row.length);
+        size += row.length;
+    }
+    return size;
+}
+
+bool MutualDirect(const void* context, int64_t chunk, const ChunkSink& sink) {
+    const Options& options = *static_cast<const Options*>(context);
+    int64_t from = 0, to = 0;
+    ChunkRange(options, MutualChunkSeconds, chunk, from, to);
+    return MutualBetween(*static_cast<Sink*>(sink.sink), options, from, to);
+}
+
+void Mutual(Sink& sink, const Options& options) {
+    const int64_t chunks = (options.to - options.from) / MutualChunkSeconds + 1;
+    if (options.threads <= 1 || chunks < 2) {
+        MutualBetween(sink, options, options.from, options.to);
+        return;
+    }
+    ChunkJob job;
+    job.chunks = chunks;
+    job.capacity = MutualChunkBytes;
+    job.make = MakeMutual;
+    job.direct = MutualDirect;
+    job.context = &options;
+    RunChunks(sink, job, options.threads);
+}
+
 // ---- a calendar: chunks of days ----------------------------------------------------------------
 
 // A month of events takes some 150 KiB with every phenomenon of the four moons; the search looks
@@ -288,11 +365,16 @@ void Events(Sink& sink, const Options& options) {
 constexpr int64_t CalendarChunkSeconds = 32 * SecondsPerDay;
 constexpr std::size_t CalendarChunkBytes = 1 << 20;
 
+// The chunk's events: the phenomena, or the mutual events.
+std::string CalendarChunk(const Options& options, int64_t from, int64_t to) {
+    return options.mutual ? MutualCalendarEvents(options, from, to) : CalendarEvents(options, from, to);
+}
+
 std::size_t MakeCalendar(const void* context, int64_t chunk, char* out, std::size_t capacity) {
     const Options& options = *static_cast<const Options*>(context);
     int64_t from = 0, to = 0;
     ChunkRange(options, CalendarChunkSeconds, chunk, from, to);
-    const std::string text = CalendarEvents(options, from, to);
+    const std::string text = CalendarChunk(options, from, to);
     if (text.size() > capacity) return capacity + 1;
     std::memcpy(out, text.data(), text.size());
     return text.size();
@@ -302,7 +384,7 @@ bool CalendarDirect(const void* context, int64_t chunk, const ChunkSink& sink) {
     const Options& options = *static_cast<const Options*>(context);
     int64_t from = 0, to = 0;
     ChunkRange(options, CalendarChunkSeconds, chunk, from, to);
-    return PutText(*static_cast<Sink*>(sink.sink), CalendarEvents(options, from, to));
+    return PutText(*static_cast<Sink*>(sink.sink), CalendarChunk(options, from, to));
 }
 
 void Calendar(Sink& sink, const Options& options) {
@@ -414,7 +496,9 @@ int RunPositions(int argc, char** argv, const ToolContext& context) {
         return Finish(context, sink, 0);
     }
     Row header;
-    if (options.events) {
+    if (options.mutual) {
+        WriteMutualHeader(options.style, header);
+    } else if (options.events) {
         WriteEventsHeader(options.style, header);
     } else if (options.jupiter) {
         WriteJupiterHeader(options.style, header);
@@ -423,7 +507,9 @@ int RunPositions(int argc, char** argv, const ToolContext& context) {
     }
     status = 0;
     if (Put(sink, header)) {
-        if (!options.nights.empty()) {
+        if (options.mutual) {
+            Mutual(sink, options);
+        } else if (!options.nights.empty()) {
             Nights(sink, context, options);
         } else if (options.events) {
             Events(sink, options);
