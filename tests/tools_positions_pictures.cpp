@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -682,6 +683,51 @@ TEST(tools_positions_pictures, ChartCurvesBandAndMarksStandWhereTheNumbersPutThe
         {"Chromium, the fourth view, at -04:00", Renderer::Chromium, "other", true, "-04:00"},
     };
     for (const ChartCase& c : cases) CheckChart(c);
+}
+
+// The mutual events of the month, as --mutual lists them, each a diamond on the curve of the
+// moon that fades, at the second of its deepest and where its row puts the moon then; the key
+// says what a diamond is. The model has none to mark.
+TEST(tools_positions_pictures, TheMonthsMutualEventsAreMarkedAtTheirDeepest) {
+    Scratch scratch;
+    const std::string svgPath = scratch / "chart.svg";
+    ASSERT_EQ(RunPositions({"--chart", svgPath, "--from", "2027-01-01"}).status, 0);
+    const std::string svg = ReadAll(svgPath);
+    const ChartAxes axes = ReadChartAxes(svg);
+    ASSERT_TRUE(axes.ok);
+    // Every diamond's centre, from its four corners (top, right, bottom, left).
+    struct Centre {
+        double x, y;
+    };
+    std::vector<Centre> diamonds;
+    for (const std::string& tag : StartTags(svg, "polygon")) {
+        std::istringstream corners(Attribute(tag, "points"));
+        double x[4], y[4];
+        char comma = 0;
+        for (int k = 0; k < 4; ++k) corners >> x[k] >> comma >> y[k];
+        diamonds.push_back({x[0], (y[1] + y[3]) / 2});
+    }
+    const Ran list = RunPositions({"--mutual", "--csv", "--from", "2027-01-01", "--to", "2027-01-31T23:59:59"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    int events = 0;
+    for (const std::string& line : Lines(list.out)) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.size() < 6 || f[0] == "date") continue;
+        ++events;
+        const std::vector<Row> at = CsvRows({"--moon", f[4], f[0] + " " + f[1]});
+        ASSERT_EQ(at.size(), 1u) << line;
+        const double x = axes.X(at[0].west), y = axes.Y(f[0], SecondOfDay(f[1]), NextDate(f[0]));
+        const bool marked = std::any_of(diamonds.begin(), diamonds.end(), [&](const Centre& d) {
+            return std::fabs(d.x - x) < 0.01 && std::fabs(d.y - y) < 0.01;
+        });
+        EXPECT_TRUE(marked) << "no diamond at " << x << "," << y << " for " << line;
+    }
+    EXPECT_GE(events, 5) << "January 2027 is in the season of mutual events";
+    EXPECT_EQ(diamonds.size(), static_cast<std::size_t>(events) + 1) << "one a mutual event, and the key's";
+    EXPECT_TRUE(SomeTextStartsWith(svg, "mutual event:"));
+    const Ran model = RunPositions({"--model", "--chart", "-", "--from", "2027-01-01"});
+    ASSERT_EQ(model.status, 0) << model.err;
+    EXPECT_EQ(model.out.find("<polygon"), std::string::npos) << "the model has no mutual events";
 }
 
 // ---- the sky as seen -----------------------------------------------------------------------

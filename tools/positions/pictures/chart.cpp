@@ -6,6 +6,7 @@
 
 #include "ephemeris/civil_days.h"
 #include "ephemeris/events/event_search.h"
+#include "ephemeris/events/mutual_events.h"
 #include "ephemeris/instrument_view.h"
 #include "ephemeris/moon_model.h"
 #include "tools/positions/pictures/picture_words.h"
@@ -30,9 +31,9 @@ struct Knot {
 };
 
 // How the phenomena are marked on the curves (or, for a shadow, on its track): one row per
-// kind. Mutual events, once searched for, are one row more here and one loop more in
-// AddPhenomena handing their events over as marks.
-enum class Shape : uint8_t { OpenCircle, OpenSquare, Dot, Block };
+// kind. A mutual event is marked apart (MutualMark): a diamond on the curve of the moon that
+// fades, at its deepest, joined by a thin line to the moon that hides it or casts the shadow.
+enum class Shape : uint8_t { OpenCircle, OpenSquare, Dot, Block, Diamond };
 struct MarkKind {
     EventKind start, end;
     Phenomenon phenomenon;
@@ -50,12 +51,15 @@ constexpr MarkKind markKinds[] = {
      "eclipse: it goes into Jupiter's shadow, or comes out"},
 };
 constexpr int MarkKindCount = sizeof markKinds / sizeof markKinds[0];
+constexpr int MutualMark = MarkKindCount;
 
 struct Mark {
     int64_t seconds;
     int moon;
     double west;
-    int kind;  // in markKinds
+    int kind;            // in markKinds, or MutualMark
+    double byWest = 0;   // a mutual event's: where the other moon stands then
+    bool joined = false; //   and whether its curve is drawn, to join the mark to
 };
 
 struct ChartData {
@@ -117,10 +121,27 @@ void AddPhenomena(const Options& options, ChartData& data) {
     }
 }
 
+// The mutual events of the range (the pair fading by 1 % or more, as --mutual lists them), where
+// the theory has them: each at its deepest, on the curve of the moon that fades.
+void AddMutualEvents(const Options& options, ChartData& data) {
+    if (options.theory->computeMutual == nullptr) return;
+    MutualSearch search;
+    StartMutualSearch(search, *options.theory, options.from, options.to, options.style.moons);
+    MutualEvent event;
+    MoonSky sky;
+    while (NextMutualEvent(search, event)) {
+        options.theory->compute(event.maximum, static_cast<uint8_t>(MoonBit(event.moon) | MoonBit(event.by)), sky);
+        const bool joined = (options.style.moons & MoonBit(event.by)) != 0;
+        data.marks.push_back(
+            Mark{event.maximum, event.moon, sky.moon[event.moon].west, MutualMark, sky.moon[event.by].west, joined});
+    }
+}
+
 ChartData GatherChart(const Options& options) {
     ChartData data;
     SampleMoons(options, data);
     AddPhenomena(options, data);
+    AddMutualEvents(options, data);
     for (std::vector<Knot>& knots : data.knots) {
         std::stable_sort(knots.begin(), knots.end(), [](const Knot& a, const Knot& b) { return a.seconds < b.seconds; });
         knots.erase(std::unique(knots.begin(), knots.end(),
@@ -236,6 +257,18 @@ void DrawShadowTrack(std::string& out, const Plot& plot, const std::vector<Knot>
 constexpr double MarkSize = 0.8;  // the half width of a mark, mm
 
 void DrawShape(std::string& out, Shape shape, double x, double y, const char* ink) {
+    if (shape == Shape::Diamond) {
+        const double r = 1.25 * MarkSize;
+        std::string points;
+        const double xy[8] = {x, y - r, x + r, y, x, y + r, x - r, y};
+        for (int k = 0; k < 8; ++k) {
+            if (k > 0) points += k % 2 == 1 ? "," : " ";
+            PutSvgNumber(points, xy[k], Decimals);
+        }
+        SvgTag(out, "polygon").Text("points", points).Text("fill", ink).Text("stroke", "#FFFFFF").Number("stroke-width", 0.25, 2)
+            .End();
+        return;
+    }
     const bool round = shape == Shape::OpenCircle || shape == Shape::Dot;
     const bool open = shape == Shape::OpenCircle || shape == Shape::OpenSquare;
     SvgTag tag(out, round ? "circle" : "rect");
@@ -250,7 +283,14 @@ void DrawShape(std::string& out, Shape shape, double x, double y, const char* in
 }
 
 void DrawMarks(std::string& out, const Plot& plot, const std::vector<Mark>& marks) {
-    for (const Mark& m : marks) DrawShape(out, markKinds[m.kind].shape, plot.X(m.west), plot.Y(m.seconds), moonInk[m.moon]);
+    for (const Mark& m : marks) {
+        if (m.kind != MutualMark) {
+            DrawShape(out, markKinds[m.kind].shape, plot.X(m.west), plot.Y(m.seconds), moonInk[m.moon]);
+            continue;
+        }
+        if (m.joined) Line(out, plot.X(m.byWest), plot.Y(m.seconds), plot.X(m.west), plot.Y(m.seconds), "#555555", 0.2);
+        DrawShape(out, Shape::Diamond, plot.X(m.west), plot.Y(m.seconds), moonInk[m.moon]);
+    }
 }
 
 // ---- time down the page --------------------------------------------------------------------
@@ -483,7 +523,7 @@ void DrawTitle(std::string& out, const Options& options, double& y) {
 }
 
 // The key: the moons' colours, then what each stroke and mark stands for.
-void DrawKey(std::string& out, const Options& options, double top) {
+void DrawKey(std::string& out, const Options& options, const ChartData& data, double top) {
     double x = Margin;
     for (int i = 1; i <= 4; ++i) {
         if (!(options.style.moons & MoonBit(i))) continue;
@@ -513,6 +553,13 @@ void DrawKey(std::string& out, const Options& options, double top) {
         if (!(options.theory->phenomena & PhenomenonBit(m.phenomenon))) continue;
         DrawShape(out, m.shape, column[1] + 3.5, y[1], moonInk[1]);
         item(1, m.words);
+    }
+    const bool mutual = std::any_of(data.marks.begin(), data.marks.end(), [](const Mark& m) { return m.kind == MutualMark; });
+    if (mutual) {
+        Line(out, column[1], y[1], column[1] + 3.5, y[1], "#555555", 0.2);
+        DrawShape(out, Shape::Diamond, column[1] + 3.5, y[1], moonInk[1]);
+        item(1, "mutual event: the moon fades, at its deepest, behind the");
+        item(1, "one joined to it or in its shadow (see --mutual)");
     }
     if (options.hasPlace) {
         Rect(out, column[1], y[1] - 1.5, 7, 3, WatchFill);
@@ -561,7 +608,7 @@ std::string ChartSvg(const Options& options) {
     for (int i = 1; i <= 4; ++i) DrawShadowTrack(out, plot, data.knots[i]);
     DrawMarks(out, plot, data.marks);
     DrawNames(out, plot, data);
-    DrawKey(out, options, plot.bottom + 10);
+    DrawKey(out, options, data, plot.bottom + 10);
     SvgEnd(out);
     return out;
 }
