@@ -31,6 +31,9 @@ for page in korvel.6 korvel-positions.1 korvel-headless.1; do
   LC_ALL=C.UTF-8 MANWIDTH=200 MANROFFOPT=-rHY=0 man --warnings -l "$file" 2>"$work/err" |
     col -bx >"$work/$page.txt"
   [ -s "$work/err" ] && fail "$page: man -l warns: $(cat "$work/err")"
+  # And at the width of a terminal, where a word too long for its line would warn.
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >/dev/null 2>"$work/err80"
+  [ -s "$work/err80" ] && fail "$page: man -l warns at 80 columns: $(cat "$work/err80")"
   head -1 "$work/$page.txt" | grep -q "^$program($section) " || fail "$page: header $(head -1 "$work/$page.txt")"
   grep -A1 '^NAME$' "$work/$page.txt" | grep -q "^ *$program - " || fail "$page: NAME does not start with $program"
   version=$("$build/$program" --version | head -1 | grep -oE '[0-9]+\.[0-9]+' | head -1)
