@@ -177,10 +177,6 @@ int PositionsFromInput(Sink& sink, const ToolContext& context, const Options& op
 
 // ---- events: chunks of days -----------------------------------------------------------------
 
-// Eight days hold some 75 events of the four moons at most, 150 with shadows and eclipses;
-// a chunk has room for thousands.
-constexpr int64_t EventChunkSeconds = 8 * SecondsPerDay;
-constexpr std::size_t EventChunkBytes = 1 << 19;
 
 // The event's row, unless --visible leaves it out: false then.
 bool EventRow(const Options& options, const MoonEvent& event, Row& row) {
@@ -224,70 +220,30 @@ bool NextOfAll(AllEvents& all, MoonEvent& event) {
     return true;
 }
 
-bool EventsBetween(Sink& sink, const Options& options, int64_t from, int64_t to) {
+// ---- lists of rows from a range, in chunks of days ------------------------------------------------
+
+// Where a list's rows go, one by one: false stops the list (the output failed, or a chunk is full).
+using RowPut = bool (*)(void* target, const Row& row);
+
+// A list of rows made from a range of seconds: the events or the mutual events. Cut into chunks
+// of days, its rows over the chunks are its rows over the range (the searches look past a
+// chunk's ends as they need), so threads can make chunks side by side.
+struct RowList {
+    int64_t chunkSeconds;
+    std::size_t chunkBytes;
+    // Hands each row from..to to put, in order; false once put said stop.
+    bool (*each)(const Options& options, int64_t from, int64_t to, RowPut put, void* target);
+};
+
+bool EachEvent(const Options& options, int64_t from, int64_t to, RowPut put, void* target) {
     AllEvents all;
     StartEvents(all, options, from, to);
-    MoonEvent event;
-    while (NextOfAll(all, event)) {
+    for (MoonEvent event; NextOfAll(all, event);) {
         Row row;
-        if (EventRow(options, event, row) && !Put(sink, row)) return false;
+        if (EventRow(options, event, row) && !put(target, row)) return false;
     }
     return true;
 }
-
-// The seconds of chunk k of the range, chunks of length seconds each: the event search over
-// them lists what the whole range lists there.
-void ChunkRange(const Options& options, int64_t length, int64_t chunk, int64_t& from, int64_t& to) {
-    from = options.from + chunk * length;
-    to = options.to - from < length ? options.to : from + length - 1;
-}
-
-std::size_t MakeEvents(const void* context, int64_t chunk, char* out, std::size_t capacity) {
-    const Options& options = *static_cast<const Options*>(context);
-    int64_t from = 0, to = 0;
-    ChunkRange(options, EventChunkSeconds, chunk, from, to);
-    AllEvents all;
-    StartEvents(all, options, from, to);
-    std::size_t size = 0;
-    MoonEvent event;
-    while (NextOfAll(all, event)) {
-        if (capacity - size < MaxInstantBytes) return capacity + 1;  // made again, row by row
-        Row row;
-        if (!EventRow(options, event, row)) continue;
-        std::memcpy(out + size, row.chars, row.length);
-        size += row.length;
-    }
-    return size;
-}
-
-// Stands in for a chunk that did not fit, writing its rows one by one.
-bool EventsDirect(const void* context, int64_t chunk, const ChunkSink& sink) {
-    const Options& options = *static_cast<const Options*>(context);
-    int64_t from = 0, to = 0;
-    ChunkRange(options, EventChunkSeconds, chunk, from, to);
-    return EventsBetween(*static_cast<Sink*>(sink.sink), options, from, to);
-}
-
-void Events(Sink& sink, const Options& options) {
-    const int64_t chunks = (options.to - options.from) / EventChunkSeconds + 1;
-    if (options.threads <= 1 || chunks < 2) {
-        EventsBetween(sink, options, options.from, options.to);
-        return;
-    }
-    ChunkJob job;
-    job.chunks = chunks;
-    job.capacity = EventChunkBytes;
-    job.make = MakeEvents;
-    job.direct = EventsDirect;
-    job.context = &options;
-    RunChunks(sink, job, options.threads);
-}
-
-// ---- the mutual events: chunks of days --------------------------------------------------------------
-
-// A month holds some tens of mutual events in the season, at most a few hundred bytes each.
-constexpr int64_t MutualChunkSeconds = 32 * SecondsPerDay;
-constexpr std::size_t MutualChunkBytes = 1 << 19;
 
 // The event's row, unless --visible leaves it out (judged at its maximum): false then.
 bool MutualRow(const Options& options, const MutualEvent& event, Row& row) {
@@ -302,59 +258,84 @@ bool MutualRow(const Options& options, const MutualEvent& event, Row& row) {
     return true;
 }
 
-void StartMutual(MutualSearch& search, const Options& options, int64_t from, int64_t to) {
+bool EachMutualEvent(const Options& options, int64_t from, int64_t to, RowPut put, void* target) {
+    MutualSearch search;
     StartMutualSearch(search, *options.theory, from, to, options.style.moons,
                       options.allDepths ? 0.0 : DefaultMinimumPairDrop);
-}
-
-bool MutualBetween(Sink& sink, const Options& options, int64_t from, int64_t to) {
-    MutualSearch search;
-    StartMutual(search, options, from, to);
-    MutualEvent event;
-    while (NextMutualEvent(search, event)) {
+    for (MutualEvent event; NextMutualEvent(search, event);) {
         Row row;
-        if (MutualRow(options, event, row) && !Put(sink, row)) return false;
+        if (MutualRow(options, event, row) && !put(target, row)) return false;
     }
     return true;
 }
 
-std::size_t MakeMutual(const void* context, int64_t chunk, char* out, std::size_t capacity) {
-    const Options& options = *static_cast<const Options*>(context);
-    int64_t from = 0, to = 0;
-    ChunkRange(options, MutualChunkSeconds, chunk, from, to);
-    MutualSearch search;
-    StartMutual(search, options, from, to);
-    std::size_t size = 0;
-    MutualEvent event;
-    while (NextMutualEvent(search, event)) {
-        if (capacity - size < MaxInstantBytes) return capacity + 1;  // made again, row by row
-        Row row;
-        if (!MutualRow(options, event, row)) continue;
-        std::memcpy(out + size, row.chars, row.length);
-        size += row.length;
+// Eight days hold some 75 events of the four moons at most, 150 with shadows and eclipses; a
+// month some tens of mutual events in their season, a few hundred bytes each: a chunk has room
+// for thousands.
+constexpr RowList eventList{8 * SecondsPerDay, 1 << 19, EachEvent};
+constexpr RowList mutualList{32 * SecondsPerDay, 1 << 19, EachMutualEvent};
+
+bool PutToSink(void* sink, const Row& row) { return Put(*static_cast<Sink*>(sink), row); }
+
+// The seconds of chunk k of the range, chunks of length seconds each.
+void ChunkRange(const Options& options, int64_t length, int64_t chunk, int64_t& from, int64_t& to) {
+    from = options.from + chunk * length;
+    to = options.to - from < length ? options.to : from + length - 1;
+}
+
+struct ListJob {
+    const Options* options;
+    const RowList* list;
+};
+
+// A chunk's rows into its room; one that does not fit is made again, row by row (direct).
+struct ChunkRoom {
+    char* out;
+    std::size_t capacity, size;
+    bool full;
+};
+
+bool PutToRoom(void* target, const Row& row) {
+    ChunkRoom& room = *static_cast<ChunkRoom*>(target);
+    if (room.capacity - room.size < row.length) {
+        room.full = true;
+        return false;
     }
-    return size;
+    std::memcpy(room.out + room.size, row.chars, row.length);
+    room.size += row.length;
+    return true;
 }
 
-bool MutualDirect(const void* context, int64_t chunk, const ChunkSink& sink) {
-    const Options& options = *static_cast<const Options*>(context);
+std::size_t MakeListChunk(const void* context, int64_t chunk, char* out, std::size_t capacity) {
+    const ListJob& job = *static_cast<const ListJob*>(context);
     int64_t from = 0, to = 0;
-    ChunkRange(options, MutualChunkSeconds, chunk, from, to);
-    return MutualBetween(*static_cast<Sink*>(sink.sink), options, from, to);
+    ChunkRange(*job.options, job.list->chunkSeconds, chunk, from, to);
+    ChunkRoom room{out, capacity, 0, false};
+    job.list->each(*job.options, from, to, PutToRoom, &room);
+    return room.full ? capacity + 1 : room.size;
 }
 
-void Mutual(Sink& sink, const Options& options) {
-    const int64_t chunks = (options.to - options.from) / MutualChunkSeconds + 1;
+// Stands in for a chunk that did not fit, writing its rows one by one.
+bool ListChunkDirect(const void* context, int64_t chunk, const ChunkSink& sink) {
+    const ListJob& job = *static_cast<const ListJob*>(context);
+    int64_t from = 0, to = 0;
+    ChunkRange(*job.options, job.list->chunkSeconds, chunk, from, to);
+    return job.list->each(*job.options, from, to, PutToSink, sink.sink);
+}
+
+void RunList(Sink& sink, const Options& options, const RowList& list) {
+    const int64_t chunks = (options.to - options.from) / list.chunkSeconds + 1;
     if (options.threads <= 1 || chunks < 2) {
-        MutualBetween(sink, options, options.from, options.to);
+        list.each(options, options.from, options.to, PutToSink, &sink);
         return;
     }
+    const ListJob context{&options, &list};
     ChunkJob job;
     job.chunks = chunks;
-    job.capacity = MutualChunkBytes;
-    job.make = MakeMutual;
-    job.direct = MutualDirect;
-    job.context = &options;
+    job.capacity = list.chunkBytes;
+    job.make = MakeListChunk;
+    job.direct = ListChunkDirect;
+    job.context = &context;
     RunChunks(sink, job, options.threads);
 }
 
@@ -508,11 +489,11 @@ int RunPositions(int argc, char** argv, const ToolContext& context) {
     status = 0;
     if (Put(sink, header)) {
         if (options.mutual) {
-            Mutual(sink, options);
+            RunList(sink, options, mutualList);
         } else if (!options.nights.empty()) {
             Nights(sink, context, options);
         } else if (options.events) {
-            Events(sink, options);
+            RunList(sink, options, eventList);
         } else if (options.source == Source::Range) {
             PositionsOverRange(sink, options);
         } else if (options.source == Source::Input) {
