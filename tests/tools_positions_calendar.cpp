@@ -19,6 +19,7 @@
 #include "ephemeris/moon_model.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "ephemeris/events/event_search.h"
+#include "tests/support/calendar_properties.h"
 #include "ephemeris/events/red_spot.h"
 #include "tests/support/circles_theory.h"
 
@@ -45,28 +46,6 @@ void Make(std::vector<std::string> args, const MoonTheory& theory, Made& made) {
     std::fclose(err);
     made.err.assign(errText, errLength);
     std::free(errText);
-}
-
-// The calendar's events, each a map of its properties, lines unfolded.
-using Properties = std::map<std::string, std::string>;
-
-std::vector<Properties> Events(const std::string& ics) {
-    std::string unfolded;
-    for (std::size_t k = 0; k < ics.size(); ++k) {
-        if (ics.compare(k, 3, "\r\n ") == 0) {
-            k += 2;
-            continue;
-        }
-        unfolded += ics[k];
-    }
-    std::vector<Properties> events;
-    for (std::size_t at = 0, end; (end = unfolded.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        const std::string line = unfolded.substr(at, end - at);
-        if (line == "BEGIN:VEVENT") events.emplace_back();
-        const std::size_t colon = line.find(':');
-        if (!events.empty() && colon != std::string::npos) events.back()[line.substr(0, colon)] = line.substr(colon + 1);
-    }
-    return events;
 }
 
 std::string Stamp(int64_t seconds) {

@@ -17,6 +17,8 @@
 #include "ephemeris/precise/precise_theory.h"
 #include "tools/positions/calendar.h"
 
+#include "tests/support/calendar_properties.h"
+
 namespace {
 
 int64_t At(const char* text) { return ReadInstant(text, 0).seconds; }
@@ -30,27 +32,6 @@ Options Make(std::vector<std::string> args, const MoonTheory& theory) {
     Options options;
     EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), context, options), -1);
     return options;
-}
-
-using Properties = std::map<std::string, std::string>;
-
-std::vector<Properties> Events(const std::string& ics) {
-    std::string unfolded;
-    for (std::size_t k = 0; k < ics.size(); ++k) {
-        if (ics.compare(k, 3, "\r\n ") == 0) {
-            k += 2;
-            continue;
-        }
-        unfolded += ics[k];
-    }
-    std::vector<Properties> events;
-    for (std::size_t at = 0, end; (end = unfolded.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        const std::string line = unfolded.substr(at, end - at);
-        if (line == "BEGIN:VEVENT") events.emplace_back();
-        const std::size_t colon = line.find(':');
-        if (!events.empty() && colon != std::string::npos) events.back()[line.substr(0, colon)] = line.substr(colon + 1);
-    }
-    return events;
 }
 
 std::vector<MutualEvent> Listed(const Options& options) {
