@@ -34,9 +34,10 @@ const char usage[] =
 const char description[] =
     "Prints where Io, Europa, Ganymede and Callisto stand beside Jupiter: the offset west (+)\n"
     "or east of Jupiter's centre and north (+) or south of it, in Jupiter equatorial radii, the\n"
-    "angle from inferior conjunction in degrees, the orbit radius, and whether the moon is in\n"
-    "transit (in front of the disk), occulted (behind it) or clear. With --events, lists when\n"
-    "each transit and occultation starts and ends and when each moon is farthest east or west.\n"
+    "angle from inferior conjunction in degrees, the orbit radius, whether the moon is in\n"
+    "transit (in front of the disk), occulted (behind it), eclipsed (in Jupiter's shadow) or\n"
+    "clear, and where its shadow falls. With --events, lists when each transit, shadow transit,\n"
+    "occultation and eclipse starts and ends and when each moon is farthest east or west.\n"
     "With --mutual, lists when the moons eclipse and occult one another, and how deep.\n"
     "With --place, every row also gives how high Jupiter and the Sun stand there, and --visible\n"
     "keeps the events an observer there can watch; --ics puts them into a calendar. With\n"
@@ -102,6 +103,7 @@ const char footer[] =
     "the System II central meridian reaches the spot's longitude; one every 9 h 56 min. Each\n"
     "degree of longitude moves the transits by 1 2/3 minutes; a feature stands nearer the\n"
     "central meridian than the limb for 50 minutes either side of its transit.\n"
+    "\n"
     "--contacts: for a transit and an occultation, contact 1 is the first second at which the\n"
     "moon's disk (its mean radius) overlaps Jupiter's whole disk as seen from the Earth, 2 the\n"
     "first at which it lies wholly on it (a transit) or wholly behind it (an occultation), 3\n"
@@ -141,11 +143,13 @@ const char footer[] =
     "so that a failed write leaves nothing. On the chart a curve breaks where its moon is\n"
     "hidden (behind the disk or in Jupiter's shadow) and is heavier in front of the disk; open\n"
     "circles mark where transits start and end, open squares occultations, black dots\n"
-    "shadows on the disk, black squares eclipses.\n"
+    "shadows on the disk, black squares eclipses, and in their season diamonds the mutual\n"
+    "events, on the curve of the moon that fades, at its deepest.\n"
     "\n"
     "Examples:\n"
-    "  Tonight's visible events from Berlin, in local time:\n"
-    "    korvel-positions --events --visible --place 52.52N,13.40E --night --local\n"
+    "  Tonight's visible events from Berlin, by Berlin's clocks:\n"
+    "    TZ=Europe/Berlin korvel-positions --events --visible --place 52.52N,13.40E \\\n"
+    "        --night --local\n"
     "  The same into a calendar file, for khal import or any calendar program:\n"
     "    korvel-positions --ics --visible --place 52.52N,13.40E --night >tonight.ics\n"
     "  A week of nights in Sydney, by Sydney's clocks:\n"
@@ -157,11 +161,12 @@ const char footer[] =
     "  Tonight's Red Spot transits beside the moons' events, the spot at 60 degrees:\n"
     "    korvel-positions --events --visible --place 52.52N,13.40E --night --grs 60\n"
     "  Jupiter every hour of a night, as CSV:\n"
-    "    korvel-positions --jupiter --csv --from 2027-01-09T18:00 --to 2027-01-10T06:00 --step 01:00\n"
+    "    korvel-positions --jupiter --csv --from 2027-01-09T18:00 --to 2027-01-10T06:00 \\\n"
+    "        --step 01:00\n"
     "  Each transit's, occultation's and eclipse's four contacts in the next 48 hours:\n"
     "    korvel-positions --events --contacts\n"
     "  The moons' mutual events visible from Berlin in the next 30 days, by the local clocks:\n"
-    "    korvel-positions --mutual --visible --place 52.52N,13.40E --local\n"
+    "    TZ=Europe/Berlin korvel-positions --mutual --visible --place 52.52N,13.40E --local\n"
     "  The shadows crossing the disk in the next 48 hours:\n"
     "    korvel-positions --events | grep shadow\n"
     "  The events of the next 48 hours as korvel's screens show them:\n"
@@ -346,9 +351,9 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
         "the event list: transit-start, transit-end,\noccultation-start, occultation-end,\n"
         "elongation-east, elongation-west, at the first\nwhole second each holds, with the offsets then;\n"
         "shadow-start, shadow-end, eclipse-start,\neclipse-end (an eclipse at half light, as\n"
-        "almanacs time it; a shadow's offsets are the shadow's;\n"
-        "the model has no shadows), and only what can be\nseen: no disappearance of a moon already hidden\n"
-        "(occulted or eclipsed), no reappearance of one\nstill hidden");
+        "almanacs time it; a shadow's offsets are the\nshadow's; the model has no shadows), and only\n"
+        "what can be seen: no disappearance of a moon\nalready hidden (occulted or eclipsed), no\n"
+        "reappearance of one still hidden");
     app.add_flag("--contacts", c.contacts,
                  "the event list with the four contacts of each\ntransit, occultation and eclipse that observers\n"
                  "time: transit-contact-1 to -4,\noccultation-contact-1 to -4, eclipse-contact-1\nto -4 (see below); "
@@ -365,8 +370,8 @@ void AddOptions(CLI::App& app, Collected& c, Options& options) {
         ->option_text("NAME")->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->transform(CLI::Validator(ReadMoon, ""));
     CLI::Option* csv = app.add_flag("--csv", c.csv,
-                                    "comma-separated rows:\ndate,time,jd,moon,west,north,angle_deg,radius,state\n"
-                                    "and with --precise ,shadow_west,shadow_north,shadow\n"
+                                    "comma-separated rows:\ndate,time,jd,moon,west,north,angle_deg,radius,state,\n"
+                                    "shadow_west,shadow_north,shadow (the model's\nwithout the last three)\n"
                                     "(events: date,time,jd,moon,event,west,north); with\n--place, jupiter_alt,sun_alt at the end");
     app.add_flag("--json", c.json, "one JSON object per instant (per event) per line")->excludes(csv);
     app.add_flag("--iso", c.iso,
