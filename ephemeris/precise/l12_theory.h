@@ -26,7 +26,7 @@ struct L12State {
     double velocity[3];  // AU/day
 };
 
-// How the series are summed. The sines and cosines come from SinCosMany unless library is set,
+// How the series are summed. The sines and cosines come from SumSeriesSet unless library is set,
 // when each is the C library's (the slow reference the fast sums are checked against). With
 // droppedTerms the terms the tables leave out are added back: the whole published theory.
 struct L12Options {
