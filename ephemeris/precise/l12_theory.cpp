@@ -181,8 +181,10 @@ Chebyshev ChebyshevAt(double days) {
     return p;
 }
 
-// From here on the four moons go side by side, one a lane (quad.h); a moon not asked for has a
-// lane of zeros, which stays finite throughout.
+// From here on the moons asked for go side by side, one a lane (quad.h), or a moon asked for
+// alone in plain doubles: the code is written once for both, so that a moon alone gets the bits
+// it gets among all four. In a quad, moon i is in lane i - 1; a moon not asked for has a lane of
+// zero sums, which stays finite throughout.
 //
 // The corrections' coefficients, c[k][column] of the four moons in a quad.
 struct CorrectionQuads {
@@ -198,43 +200,68 @@ CorrectionQuads BuildCorrectionQuads() {
     return q;
 }
 
+double CorrectionCoefficient(int k, int col, const LaneMoons& lanes, double) {
+    return l12Chebyshev[lanes.moon[0] - 1][k][col];
+}
+const Quad& CorrectionCoefficient(int k, int col, const LaneMoons&, const Quad&) {
+    static const CorrectionQuads quads = BuildCorrectionQuads();
+    return quads.c[k][col];
+}
+
 // The corrections to L, Re z, Im z, Re zeta, Im zeta and their rates per day: the sum of
 // c_k T_k(x) less c_0 / 2, each column summed in the order of k.
-void Corrections(const Chebyshev& p, Quad value[5], Quad rate[5]) {
-    static const CorrectionQuads quads = BuildCorrectionQuads();
+template <typename Real>
+void Corrections(const Chebyshev& p, const LaneMoons& lanes, Real value[5], Real rate[5]) {
     for (int col = 0; col < 5; ++col) {
-        value[col] = -quads.c[0][col] / 2;
-        rate[col] = Splat(0);
+        value[col] = -CorrectionCoefficient(0, col, lanes, Real()) / 2;
+        rate[col] = Real(0);
     }
     for (int k = 0; k < 9; ++k) {
         for (int col = 0; col < 5; ++col) {
-            value[col] = value[col] + quads.c[k][col] * p.t[k];
-            rate[col] = rate[col] + quads.c[k][col] * p.slope[k];
+            const Real c = CorrectionCoefficient(k, col, lanes, Real());
+            value[col] = value[col] + c * p.t[k];
+            rate[col] = rate[col] + c * p.slope[k];
         }
     }
 }
 
-// The elements of the four moons (L12Elements, lane by lane), and where Kepler's equation
-// starts: F at the mean longitude, x = F - L, with its sine and cosine.
-struct ElementQuads {
-    Quad a, L, k, h, q, p;
-    Quad aRate, LRate, kRate, hRate, qRate, pRate;
-    Quad x, sinF, cosF;
+// The elements of the moons (L12Elements, lane by lane), and where Kepler's equation starts:
+// F at the mean longitude, x = F - L, with its sine and cosine.
+template <typename Real>
+struct Elements {
+    Real a, L, k, h, q, p;
+    Real aRate, LRate, kRate, hRate, qRate, pRate;
+    Real x, sinF, cosF;
 };
 
-Quad ReduceAngle(Quad x) {
-    const Quad turns = (x * InverseTwoPi + RoundingShift) - RoundingShift;
+template <typename Real>
+Real ReduceAngleOf(Real x) {
+    const Real turns = (x * InverseTwoPi + RoundingShift) - RoundingShift;
     return ((x - turns * TwoPiHigh) - turns * TwoPiMiddle) - turns * TwoPiLow;
 }
 
-// AngleInTurn's rule, lane by lane.
-Quad AngleInTurn(Quad x) {
-    const Quad r = ReduceAngle(x);
-    const Quad turned = Select(r < Splat(0), r + TwoPi, r);
-    return Select(turned < Splat(TwoPi), turned, Splat(0));
+// An angle in [0, 2 pi): selected, not branched on, as L is anywhere on its circle.
+template <typename Real>
+Real AngleInTurn(Real x) {
+    const Real r = ReduceAngleOf(x);
+    const Real turned = Select(r < 0.0, r + TwoPi, r);
+    return Select(turned < TwoPi, turned, Real(0));
 }
 
-ElementQuads ElementsOf(double days, uint8_t moons, L12Options options) {
+// The lanes of the moons asked for: in a quad each moon in its own, alone the one.
+template <typename Real>
+LaneMoons ElementLanes(uint8_t moons);
+template <>
+LaneMoons ElementLanes<double>(uint8_t moons) {
+    return LanesFor(moons);
+}
+template <>
+LaneMoons ElementLanes<Quad>(uint8_t) {
+    return LaneMoons{{1, 2, 3, 4}};
+}
+
+template <typename Real>
+Elements<Real> ElementsOf(double days, uint8_t moons, L12Options options) {
     SeriesTotals sums[5][L12ElementCount] = {};
     double sinMean[5] = {}, cosMean[5] = {}, meanLongitude[5] = {}, meanRate[5] = {};
     for (int i = 1; i <= 4; ++i) {
@@ -244,20 +271,20 @@ ElementQuads ElementsOf(double days, uint8_t moons, L12Options options) {
         meanLongitude[i] = l12MeanLongitude[i - 1][0] + l12MeanLongitude[i - 1][1] * days;
         meanRate[i] = l12MeanLongitude[i - 1][1];
     }
-    // Lane l holds moon l + 1: the quad of one quantity of each.
-    const auto quad = [](const double (&v)[5]) { return QuadOf(v[1], v[2], v[3], v[4]); };
+    const LaneMoons lanes = ElementLanes<Real>(moons);
     const auto of = [&](L12Element element, double SeriesTotals::*part) {
         const int e = static_cast<int>(element);
-        return QuadOf(sums[1][e].*part, sums[2][e].*part, sums[3][e].*part, sums[4][e].*part);
+        const double perMoon[5] = {0, sums[1][e].*part, sums[2][e].*part, sums[3][e].*part, sums[4][e].*part};
+        return Gather<Real>(perMoon, lanes);
     };
-    Quad fix[5], fixRate[5];
-    Corrections(ChebyshevAt(days), fix, fixRate);
-    const Quad longitude = of(L12Element::MeanLongitude, &SeriesTotals::sin);
-    ElementQuads e;
+    Real fix[5], fixRate[5];
+    Corrections<Real>(ChebyshevAt(days), lanes, fix, fixRate);
+    const Real longitude = of(L12Element::MeanLongitude, &SeriesTotals::sin);
+    Elements<Real> e;
     e.a = of(L12Element::SemiMajorAxis, &SeriesTotals::cos);
     e.aRate = of(L12Element::SemiMajorAxis, &SeriesTotals::cosRate);
-    e.L = AngleInTurn((quad(meanLongitude) + longitude) + fix[0]);
-    e.LRate = (quad(meanRate) + of(L12Element::MeanLongitude, &SeriesTotals::sinRate)) + fixRate[0];
+    e.L = AngleInTurn((Gather<Real>(meanLongitude, lanes) + longitude) + fix[0]);
+    e.LRate = (Gather<Real>(meanRate, lanes) + of(L12Element::MeanLongitude, &SeriesTotals::sinRate)) + fixRate[0];
     e.k = of(L12Element::Eccentricity, &SeriesTotals::cos) + fix[1];
     e.kRate = of(L12Element::Eccentricity, &SeriesTotals::cosRate) + fixRate[1];
     e.h = of(L12Element::Eccentricity, &SeriesTotals::sin) + fix[2];
@@ -269,22 +296,39 @@ ElementQuads ElementsOf(double days, uint8_t moons, L12Options options) {
     // x at the mean longitude: it less L, but for whole turns (and for the rounding of L, far
     // below what the two steps of Kepler's equation take away).
     e.x = -(longitude + fix[0]);
-    e.sinF = quad(sinMean);
-    e.cosF = quad(cosMean);
+    e.sinF = Gather<Real>(sinMean, lanes);
+    e.cosF = Gather<Real>(cosMean, lanes);
     return e;
 }
 
 // A value and its rate, for carrying the rates of the elements through to the velocity.
+template <typename Real>
 struct Dual {
-    Quad v, d;
+    Real v, d;
 };
-Dual operator+(Dual a, Dual b) { return {a.v + b.v, a.d + b.d}; }
-Dual operator-(Dual a, Dual b) { return {a.v - b.v, a.d - b.d}; }
-Dual operator*(Dual a, Dual b) { return {a.v * b.v, a.d * b.v + a.v * b.d}; }
-Dual operator*(double s, Dual a) { return {s * a.v, s * a.d}; }
-Dual operator/(double s, Dual a) { return {s / a.v, -(s * a.d) / (a.v * a.v)}; }
-Dual Sqrt(Dual a) {
-    const Quad r = Sqrt(a.v);
+template <typename Real>
+Dual<Real> operator+(Dual<Real> a, Dual<Real> b) {
+    return {a.v + b.v, a.d + b.d};
+}
+template <typename Real>
+Dual<Real> operator-(Dual<Real> a, Dual<Real> b) {
+    return {a.v - b.v, a.d - b.d};
+}
+template <typename Real>
+Dual<Real> operator*(Dual<Real> a, Dual<Real> b) {
+    return {a.v * b.v, a.d * b.v + a.v * b.d};
+}
+template <typename Real>
+Dual<Real> operator*(double s, Dual<Real> a) {
+    return {s * a.v, s * a.d};
+}
+template <typename Real>
+Dual<Real> operator/(double s, Dual<Real> a) {
+    return {s / a.v, -(s * a.d) / (a.v * a.v)};
+}
+template <typename Real>
+Dual<Real> Sqrt(Dual<Real> a) {
+    const Real r = ::Sqrt(a.v);
     return {r, a.d / (2 * r)};
 }
 
@@ -299,23 +343,25 @@ const Rotation& ToJ2000() {
 
 // The position from the elements once F (eccentric longitude) is known with its sine and
 // cosine; all in Duals, so that the velocity comes with it.
-void Place(const ElementQuads& e, Quad sinF, Quad cosF, Vec3Quad& position, Vec3Quad& velocity) {
-    const Dual a{e.a, e.aRate}, k{e.k, e.kRate}, h{e.h, e.hRate}, q{e.q, e.qRate}, p{e.p, e.pRate};
+template <typename Real>
+void Place(const Elements<Real>& e, Real sinF, Real cosF, Vec3Of<Real>& position, Vec3Of<Real>& velocity) {
+    using D = Dual<Real>;
+    const D a{e.a, e.aRate}, k{e.k, e.kRate}, h{e.h, e.hRate}, q{e.q, e.qRate}, p{e.p, e.pRate};
     // F - k sin F + h cos F = L, differentiated.
-    const Quad fRate = ((e.LRate + e.kRate * sinF) - e.hRate * cosF) / ((1 - e.k * cosF) - e.h * sinF);
-    const Dual s{sinF, cosF * fRate}, c{cosF, -sinF * fRate};
-    const Dual one{Splat(1), Splat(0)};
-    const Dual phi = Sqrt((one - k * k) - h * h);
-    const Dual psi = 1 / (one + phi);
-    const Dual w = h * c - k * s;
-    const Dual x1 = a * ((c - k) - psi * h * w);
-    const Dual y1 = a * ((s - h) + psi * k * w);
-    const Dual pq2 = 2 * (p * q);
-    const Dual X = x1 * (one - 2 * (p * p)) + y1 * pq2;
-    const Dual Y = x1 * pq2 + y1 * (one - 2 * (q * q));
-    const Dual Z = (q * y1 - p * x1) * (2 * Sqrt((one - p * p) - q * q));
+    const Real fRate = ((e.LRate + e.kRate * sinF) - e.hRate * cosF) / ((1 - e.k * cosF) - e.h * sinF);
+    const D s{sinF, cosF * fRate}, c{cosF, -sinF * fRate};
+    const D one{Real(1), Real(0)};
+    const D phi = Sqrt((one - k * k) - h * h);
+    const D psi = 1 / (one + phi);
+    const D w = h * c - k * s;
+    const D x1 = a * ((c - k) - psi * h * w);
+    const D y1 = a * ((s - h) + psi * k * w);
+    const D pq2 = 2 * (p * q);
+    const D X = x1 * (one - 2 * (p * p)) + y1 * pq2;
+    const D Y = x1 * pq2 + y1 * (one - 2 * (q * q));
+    const D Z = (q * y1 - p * x1) * (2 * Sqrt((one - p * p) - q * q));
     const Rotation& r = ToJ2000();
-    const Dual out[3] = {
+    const D out[3] = {
         (r.cosPsi * X - (r.sinPsi * r.cosI) * Y) + (r.sinI * r.sinPsi) * Z,
         (r.sinPsi * X + (r.cosPsi * r.cosI) * Y) - (r.sinI * r.cosPsi) * Z,
         r.sinI * Y + r.cosI * Z,
@@ -326,26 +372,78 @@ void Place(const ElementQuads& e, Quad sinF, Quad cosF, Vec3Quad& position, Vec3
 
 // One step of Halley's method on g(x) = x - k sin F + h cos F (F = L + x), from the sine and
 // cosine of F: the root is x - 2 g g' / (2 g'^2 - g g'') to the cube of the error.
-Quad HalleyStep(Quad x, const ElementQuads& e, Quad s, Quad c) {
-    const Quad g = (x - e.k * s) + e.h * c;
-    const Quad slope = (1 - e.k * c) - e.h * s;
-    const Quad curvature = e.k * s - e.h * c;
+template <typename Real>
+Real HalleyStep(Real x, const Elements<Real>& e, Real s, Real c) {
+    const Real g = (x - e.k * s) + e.h * c;
+    const Real slope = (1 - e.k * c) - e.h * s;
+    const Real curvature = e.k * s - e.h * c;
     return -(2 * g * slope) / ((2 * slope * slope) - g * curvature);
 }
 
-// The sines and cosines of the four lanes, by SinCosMany or the C library.
+// The sines and cosines of the lanes, by SinCosMany or the C library.
+void SinCosOf(const double (&in)[SinCosBlock], int lanes, double (&s)[SinCosBlock], double (&c)[SinCosBlock],
+              bool library) {
+    if (!library) {
+        SinCosMany(in, s, c, SinCosBlock);
+        return;
+    }
+    for (int i = 0; i < lanes; ++i) {
+        s[i] = std::sin(in[i]);
+        c[i] = std::cos(in[i]);
+    }
+}
+void SinCosOf(double x, double& s, double& c, bool library) {
+    double in[SinCosBlock] = {x}, sines[SinCosBlock], cosines[SinCosBlock];
+    SinCosOf(in, 1, sines, cosines, library);
+    s = sines[0];
+    c = cosines[0];
+}
 void SinCosOf(Quad x, Quad& s, Quad& c, bool library) {
     double in[SinCosBlock] = {Lane(x, 0), Lane(x, 1), Lane(x, 2), Lane(x, 3)}, sines[SinCosBlock], cosines[SinCosBlock];
-    if (library) {
-        for (int i = 0; i < 4; ++i) {
-            sines[i] = std::sin(in[i]);
-            cosines[i] = std::cos(in[i]);
-        }
-    } else {
-        SinCosMany(in, sines, cosines, SinCosBlock);
-    }
+    SinCosOf(in, 4, sines, cosines, library);
     s = QuadOf(sines[0], sines[1], sines[2], sines[3]);
     c = QuadOf(cosines[0], cosines[1], cosines[2], cosines[3]);
+}
+
+L12Elements ElementsInLane(const Elements<double>& e, int) {
+    return L12Elements{e.a, e.L, e.k, e.h, e.q, e.p, e.aRate, e.LRate, e.kRate, e.hRate, e.qRate, e.pRate};
+}
+L12Elements ElementsInLane(const Elements<Quad>& e, int l) {
+    return L12Elements{Lane(e.a, l),     Lane(e.L, l),     Lane(e.k, l),     Lane(e.h, l),
+                       Lane(e.q, l),     Lane(e.p, l),     Lane(e.aRate, l), Lane(e.LRate, l),
+                       Lane(e.kRate, l), Lane(e.hRate, l), Lane(e.qRate, l), Lane(e.pRate, l)};
+}
+
+template <typename Real>
+void ElementsInLanes(double days, uint8_t moons, L12Elements elements[5], L12Options options) {
+    const Elements<Real> e = ElementsOf<Real>(days, moons, options);
+    for (int i = 1; i <= 4; ++i)
+        if (moons & (1u << i)) elements[i] = ElementsInLane(e, LaneOf(moons, i));
+}
+
+// Kepler's equation F - k sin F + h cos F = L for all moons asked for at once, as x = F - L,
+// by two steps of Halley's method from the mean longitude: over the theory's span e stays
+// below 0.0103 and L within 0.003 of the mean longitude, so the start is within 0.014 of the
+// root. Each step cubes the error times about e / 6: the first leaves 2e-9, the second nothing,
+// and the sine and cosine of the last F follow from the previous ones by one step of the
+// addition formulas (to 2e-18). The start's sine and cosine come with the series, so that only
+// the second step waits on a sine of its own.
+template <typename Real>
+void StatesInLanes(double days, uint8_t moons, L12State state[5], L12Options options) {
+    const Elements<Real> e = ElementsOf<Real>(days, moons, options);
+    Real step = HalleyStep(e.x, e, e.sinF, e.cosF);
+    const Real x = e.x + step;
+    Real s, c;
+    SinCosOf(e.L + x, s, c, options.library);
+    step = HalleyStep(x, e, s, c);
+    const Real sinF = s + c * step, cosF = c - s * step;
+    Vec3Of<Real> position, velocity;
+    Place(e, sinF, cosF, position, velocity);
+    for (int i = 1; i <= 4; ++i) {
+        if (!(moons & (1u << i))) continue;
+        const Vec3 at = Lane(position, LaneOf(moons, i)), rate = Lane(velocity, LaneOf(moons, i));
+        state[i] = L12State{{at.x, at.y, at.z}, {rate.x, rate.y, rate.z}};
+    }
 }
 
 }  // namespace
@@ -356,37 +454,19 @@ double L12FirstDay() { return l12ChebyshevFirstYear * 365.25; }
 double L12LastDay() { return l12ChebyshevLastYear * 365.25; }
 
 void ComputeL12Elements(double days, uint8_t moons, L12Elements elements[5], L12Options options) {
-    const ElementQuads e = ElementsOf(days, moons, options);
-    for (int i = 1; i <= 4; ++i) {
-        if (!(moons & (1u << i))) continue;
-        const int l = i - 1;
-        elements[i] = L12Elements{Lane(e.a, l),     Lane(e.L, l),     Lane(e.k, l),     Lane(e.h, l),
-                                  Lane(e.q, l),     Lane(e.p, l),     Lane(e.aRate, l), Lane(e.LRate, l),
-                                  Lane(e.kRate, l), Lane(e.hRate, l), Lane(e.qRate, l), Lane(e.pRate, l)};
-    }
+    moons &= 0x1e;
+    if (moons == 0) return;
+    if (MoonAlone(moons))
+        ElementsInLanes<double>(days, moons, elements, options);
+    else
+        ElementsInLanes<Quad>(days, moons, elements, options);
 }
 
-// Kepler's equation F - k sin F + h cos F = L for all moons asked for at once, as x = F - L,
-// by two steps of Halley's method from the mean longitude: over the theory's span e stays
-// below 0.0103 and L within 0.003 of the mean longitude, so the start is within 0.014 of the
-// root. Each step cubes the error times about e / 6: the first leaves 2e-9, the second nothing,
-// and the sine and cosine of the last F follow from the previous ones by one step of the
-// addition formulas (to 2e-18). The start's sine and cosine come with the series, so that only
-// the second step waits on a sine of its own.
 void ComputeL12States(double days, uint8_t moons, L12State state[5], L12Options options) {
-    if (!(moons & 0x1e)) return;
-    const ElementQuads e = ElementsOf(days, moons, options);
-    Quad step = HalleyStep(e.x, e, e.sinF, e.cosF);
-    Quad x = e.x + step;
-    Quad s, c;
-    SinCosOf(e.L + x, s, c, options.library);
-    step = HalleyStep(x, e, s, c);
-    const Quad sinF = s + c * step, cosF = c - s * step;
-    Vec3Quad position, velocity;
-    Place(e, sinF, cosF, position, velocity);
-    for (int i = 1; i <= 4; ++i) {
-        if (!(moons & (1u << i))) continue;
-        const Vec3 at = Lane(position, i - 1), rate = Lane(velocity, i - 1);
-        state[i] = L12State{{at.x, at.y, at.z}, {rate.x, rate.y, rate.z}};
-    }
+    moons &= 0x1e;
+    if (moons == 0) return;
+    if (MoonAlone(moons))
+        StatesInLanes<double>(days, moons, state, options);
+    else
+        StatesInLanes<Quad>(days, moons, state, options);
 }

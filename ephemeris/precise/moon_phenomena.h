@@ -110,7 +110,13 @@ struct MoonPlaces {
     Vec3 place, seen;
 };
 
-// Moon i (1..4), whose place and velocity at Jupiter's emission time are given (AU, AU/day), as
-// seen in view. Fills the whole MoonView; calm is not cut by anything but the margins.
+// The moons i (1..4) whose bits (1 << i) are set in moons, whose places and velocities at
+// Jupiter's emission time are given (AU, AU/day), as seen in view, side by side. Fills the whole
+// out[i] of each, and margins[i] and places[i] where they are given; calm is not cut by anything
+// but the margins. A moon gets the same bits whichever others come with it.
+void ComputeMoonsPhenomena(const JupiterView& view, const PhenomenaFrame& frame, uint8_t moons,
+                           const L12State atEmission[5], MoonView out[5], MoonMargins margins[5] = nullptr,
+                           MoonPlaces places[5] = nullptr);
+// Moon i alone.
 void ComputeMoonPhenomena(const JupiterView& view, const PhenomenaFrame& frame, int moon, const L12State& atEmission,
                           MoonView& out, MoonMargins* margins = nullptr, MoonPlaces* places = nullptr);

@@ -38,15 +38,14 @@ void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale, Cont
     sky.julianDay = UnixEpochJulianDay + static_cast<double>(seconds) / SecondsPerDay;
     const double untilStep = Steady(seconds, scale);
     const PhenomenaFrame frame = MakePhenomenaFrame(view);
+    MoonPlaces places[5];
+    ComputeMoonsPhenomena(view, frame, moons, states, sky.moon, nullptr, contacts != nullptr ? places : nullptr);
     const ContactFrame contactFrame = contacts != nullptr ? MakeContactFrame(view) : ContactFrame{};
     for (int i = 1; i <= 4; ++i) {
         if (!(moons & (1u << i))) continue;
-        MoonView& moon = sky.moon[i];
-        MoonPlaces places;
-        ComputeMoonPhenomena(view, frame, i, states[i], moon, nullptr, contacts != nullptr ? &places : nullptr);
-        for (double& calm : moon.calm) calm = std::fmin(calm, untilStep);
+        for (double& calm : sky.moon[i].calm) calm = std::fmin(calm, untilStep);
         if (contacts == nullptr) continue;
-        ComputeMoonContacts(view, contactFrame, i, places, contacts->moon[i]);
+        ComputeMoonContacts(view, contactFrame, i, places[i], contacts->moon[i]);
         for (double& calm : contacts->moon[i].calm) calm = std::fmin(calm, untilStep);
     }
 }

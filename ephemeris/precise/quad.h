@@ -7,6 +7,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "ephemeris/precise/vec3.h"
@@ -14,6 +15,9 @@
 struct Quad {
     typedef double Pair __attribute__((vector_size(16)));
     Pair lo, hi;
+    Quad() = default;
+    Quad(Pair low, Pair high) : lo(low), hi(high) {}
+    explicit Quad(double x) : lo(Pair{x, x}), hi(Pair{x, x}) {}
 };
 
 // Each lane all ones where a comparison holds, zeros where it does not (or a lane is NaN).
@@ -48,7 +52,11 @@ inline Quad operator/(Quad a, double b) { return a / Splat(b); }
 
 inline QuadMask operator<(Quad a, Quad b) { return {a.lo < b.lo, a.hi < b.hi}; }
 inline QuadMask operator>=(Quad a, Quad b) { return {a.lo >= b.lo, a.hi >= b.hi}; }
+inline QuadMask operator<(Quad a, double b) { return a < Splat(b); }
+inline QuadMask operator>=(Quad a, double b) { return a >= Splat(b); }
 inline QuadMask operator||(QuadMask a, QuadMask b) { return {a.lo | b.lo, a.hi | b.hi}; }
+// The lanes that are not NaN.
+inline QuadMask Ordered(Quad a) { return {a.lo == a.lo, a.hi == a.hi}; }
 inline bool Lane(const QuadMask& m, int lane) { return (lane < 2 ? m.lo[lane] : m.hi[lane - 2]) != 0; }
 
 // where ? a : b, lane by lane.
@@ -71,6 +79,21 @@ inline Quad Abs(Quad a) {
     return {reinterpret_cast<Quad::Pair>(reinterpret_cast<QuadMask::Pair>(a.lo) & ~reinterpret_cast<QuadMask::Pair>(sign)),
             reinterpret_cast<Quad::Pair>(reinterpret_cast<QuadMask::Pair>(a.hi) & ~reinterpret_cast<QuadMask::Pair>(sign))};
 }
+
+// The same operations for one double alone, so that code written once for either gives a moon
+// alone the bits it gets in a lane.
+inline double Select(bool where, double a, double b) { return where ? a : b; }
+inline double Max(double a, double b) { return a < b ? b : a; }
+inline double Min(double a, double b) { return b < a ? b : a; }
+// The instruction itself: std::sqrt would call the C library for a negative number, to set
+// errno, where a lane's NaN is only computed to be passed over.
+inline double Sqrt(double a) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(a))); }
+inline double Abs(double a) { return std::fabs(a); }
+inline bool Ordered(double a) { return a == a; }
+inline double Lane(double x, int) { return x; }
+inline bool Lane(bool x, int) { return x; }
+inline Vec3 Lane(const Vec3& v, int) { return v; }
+inline Vec3 Select(bool where, const Vec3& a, const Vec3& b) { return where ? a : b; }
 
 // Three-vectors of quads: each lane a Vec3, with vec3.h's operations in their order.
 struct Vec3Quad {
@@ -103,3 +126,52 @@ inline Quad Norm(Vec3Quad a) { return Sqrt(Dot(a, a)); }
 inline Vec3Quad Unit(Vec3Quad a) { return (1 / Norm(a)) * a; }
 inline Vec3Quad Across(Vec3Quad a, Vec3Quad n) { return a - Dot(a, n) * n; }
 inline Vec3Quad Across(Vec3Quad a, Vec3 n) { return Across(a, Splat(n)); }
+inline Vec3Quad Select(QuadMask where, const Vec3Quad& a, const Vec3Quad& b) {
+    return {Select(where, a.x, b.x), Select(where, a.y, b.y), Select(where, a.z, b.z)};
+}
+
+// The three-vector of a lane type: Vec3 for a double, Vec3Quad for a quad.
+template <typename Real>
+struct Vec3Type;
+template <>
+struct Vec3Type<double> {
+    using Type = Vec3;
+};
+template <>
+struct Vec3Type<Quad> {
+    using Type = Vec3Quad;
+};
+template <typename Real>
+using Vec3Of = typename Vec3Type<Real>::Type;
+
+// Which moon each lane holds (one lane for a double), and a per-moon quantity (indexed 1..4)
+// gathered into the lanes.
+struct LaneMoons {
+    int moon[4];
+};
+template <typename Real>
+Real Gather(const double (&perMoon)[5], const LaneMoons& lanes);
+template <>
+inline double Gather<double>(const double (&perMoon)[5], const LaneMoons& lanes) {
+    return perMoon[lanes.moon[0]];
+}
+template <>
+inline Quad Gather<Quad>(const double (&perMoon)[5], const LaneMoons& lanes) {
+    return QuadOf(perMoon[lanes.moon[0]], perMoon[lanes.moon[1]], perMoon[lanes.moon[2]], perMoon[lanes.moon[3]]);
+}
+
+// The lanes for the moons whose bits (1 << i) are set: a moon alone in a double's one lane, two
+// to four moons in a quad's, moon i in lane i - 1, a lane whose moon is not asked for holding
+// the first one asked for (so that every lane holds the numbers of a real orbit).
+inline bool MoonAlone(uint8_t moons) { return moons != 0 && (moons & (moons - 1)) == 0; }
+inline LaneMoons LanesFor(uint8_t moons) {
+    int first = 1;
+    while (first < 4 && !(moons & (1u << first))) ++first;
+    LaneMoons lanes{{first, first, first, first}};
+    if (MoonAlone(moons)) return lanes;
+    for (int i = 1; i <= 4; ++i)
+        if (moons & (1u << i)) lanes.moon[i - 1] = i;
+    return lanes;
+}
+// The lane moon i is in.
+inline int LaneOf(uint8_t moons, int moon) { return MoonAlone(moons) ? 0 : moon - 1; }
