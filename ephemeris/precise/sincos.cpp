@@ -66,3 +66,17 @@ void SumSeriesSetWith(SinCosPath path, const SeriesSet& set, double t, SeriesSet
 }
 
 void SumSeriesSet(const SeriesSet& set, double t, SeriesSetSums& out) { SumSeriesSetWith(WidestSinCosPath(), set, t, out); }
+
+void SumCombinationSeriesWith(SinCosPath path, const CombinationSeries& series, const CombinationArguments& at,
+                              double value[3], double rate[3]) {
+    switch (path) {
+        case SinCosPath::Sse2: SumCombinationSeriesSse2(series, at, value, rate); return;
+        case SinCosPath::Avx: SumCombinationSeriesAvx(series, at, value, rate); return;
+        case SinCosPath::Avx512: SumCombinationSeriesAvx512(series, at, value, rate); return;
+    }
+}
+
+void SumCombinationSeries(const CombinationSeries& series, const CombinationArguments& at, double value[3],
+                          double rate[3]) {
+    SumCombinationSeriesWith(WidestSinCosPath(), series, at, value, rate);
+}

@@ -87,3 +87,39 @@ bool SeriesSetFits(const SeriesSet& set);
 
 void SumSeriesSet(const SeriesSet& set, double t, SeriesSetSums& out);
 void SumSeriesSetWith(SinCosPath path, const SeriesSet& set, double t, SeriesSetSums& out);
+
+// A series whose terms' arguments are whole multiples of a few fundamental ones, summed in floats
+// throughout (for a quantity wanted to metres of some thousands of kilometres, the Earth's offset
+// from the Earth-Moon barycentre): term k is (C_k cos a_k + S_k sin a_k) f, three axes of C and
+// S, a_k = sum over i of m_ki A_i in turns, f = 1 or, for the terms from growingFrom on, a
+// factor given with the arguments (T, the time in centuries). The columns hold count terms, a
+// whole number of groups of SinCosFloatBlock, padded with zero coefficients; growingFrom is a
+// whole group too; count is at most MaxCombinationTerms.
+inline constexpr int MaxCombinedArguments = 5;
+inline constexpr int MaxCombinationTerms = 256;
+
+struct CombinationSeries {
+    int arguments = 0;              // up to MaxCombinedArguments
+    int count = 0, growingFrom = 0;
+    const float* multiplier = nullptr;  // [argument][term]
+    const float* cosine = nullptr;      // [axis][term]
+    const float* sine = nullptr;        // [axis][term]
+};
+
+// The fundamental arguments at one instant: A_i in turns (within half a turn of zero), their
+// rates in turns per unit of time, the growing terms' factor and its rate.
+struct CombinationArguments {
+    float turns[MaxCombinedArguments];
+    float rate[MaxCombinedArguments];
+    float growth, growthRate;
+};
+
+// value[axis] (and with rate non-null rate[axis], the derivative by the rates given): sixteen
+// partial sums in floats, lane l holding the terms l, l + 16, ..., each of them widened to a
+// double and added as ((0 + 1) + (2 + 3)) + ... in pairs, fours, eights. Each argument is
+// reduced by its nearest whole number of turns, exactly, before it is made radians. The same
+// bits by every path.
+void SumCombinationSeries(const CombinationSeries& series, const CombinationArguments& at, double value[3],
+                          double rate[3] = nullptr);
+void SumCombinationSeriesWith(SinCosPath path, const CombinationSeries& series, const CombinationArguments& at,
+                              double value[3], double rate[3] = nullptr);

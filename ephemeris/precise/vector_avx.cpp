@@ -35,3 +35,8 @@ void SinCosFloatAvx(const float* x, float* s, float* c, int count) {
 void SumSeriesSetAvx(const SeriesSet& set, double t, SeriesSetSums& out) {
     SumSeriesSetKernel<4, SinCos8, SinCos16>(set, t, out);  // four doubles a register
 }
+
+void SumCombinationSeriesAvx(const CombinationSeries& series, const CombinationArguments& at, double value[3],
+                              double rate[3]) {
+    SumCombinationSeriesKernel<8, SinCos16>(series, at, value, rate);  // 8 floats a register
+}

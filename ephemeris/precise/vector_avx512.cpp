@@ -31,3 +31,8 @@ void SinCosFloatAvx512(const float* x, float* s, float* c, int count) {
 void SumSeriesSetAvx512(const SeriesSet& set, double t, SeriesSetSums& out) {
     SumSeriesSetKernel<8, SinCos8, SinCos16>(set, t, out);  // eight doubles a register
 }
+
+void SumCombinationSeriesAvx512(const CombinationSeries& series, const CombinationArguments& at, double value[3],
+                              double rate[3]) {
+    SumCombinationSeriesKernel<16, SinCos16>(series, at, value, rate);  // 16 floats a register
+}

@@ -154,4 +154,123 @@ void SumSeriesSetKernel(const SeriesSet& set, double t, SeriesSetSums& out) {
     out.pickedCos = c[set.picked];
 }
 
+// ---- the combination series, in floats throughout ---------------------------------------------
+
+template <int Width>
+struct FloatLanes {
+    typedef float Type __attribute__((vector_size(Width * sizeof(float))));
+};
+
+template <int Width>
+inline void LoadFloats(const float* x, typename FloatLanes<Width>::Type& v) {
+    __builtin_memcpy(&v, x, sizeof v);
+}
+template <int Width>
+inline void StoreFloats(float* x, const typename FloatLanes<Width>::Type& v) {
+    __builtin_memcpy(x, &v, sizeof v);
+}
+
+// Sixteen lanes widened to doubles and added in pairs, fours, eights and sixteens: written out,
+// so that they stay in registers.
+inline double FloatTotal(const float* f) {
+    const double p0 = double(f[0]) + double(f[1]), p1 = double(f[2]) + double(f[3]);
+    const double p2 = double(f[4]) + double(f[5]), p3 = double(f[6]) + double(f[7]);
+    const double p4 = double(f[8]) + double(f[9]), p5 = double(f[10]) + double(f[11]);
+    const double p6 = double(f[12]) + double(f[13]), p7 = double(f[14]) + double(f[15]);
+    return ((p0 + p1) + (p2 + p3)) + ((p4 + p5) + (p6 + p7));
+}
+
+// The sums of one axis, lane l of register k holding the terms k Width + l, + 16, ...
+template <int Width>
+struct AxisSums {
+    typename FloatLanes<Width>::Type value[SinCosFloatBlock / Width] = {}, rate[SinCosFloatBlock / Width] = {};
+};
+
+// The terms of groups [from, to) into the sums, their sines, cosines and argument rates (in
+// radians) at s, c, w; with growing, each times the factor (and its rate).
+template <int Width, bool Rates, bool Growing>
+inline void AddCombinationTerms(const float* cosine, const float* sine, int count, int from, int to, const float* s,
+                                const float* c, const float* w, const CombinationArguments& at,
+                                AxisSums<Width> (&sums)[3]) {
+    constexpr int F = SinCosFloatBlock, registers = F / Width;
+    using V = typename FloatLanes<Width>::Type;
+    for (int first = from; first < to; first += F) {
+#pragma GCC unroll 4
+        for (int k = 0; k < registers; ++k) {
+            V ck, sk, wk = {};
+            LoadFloats<Width>(c + first + k * Width, ck);
+            LoadFloats<Width>(s + first + k * Width, sk);
+            if constexpr (Rates) LoadFloats<Width>(w + first + k * Width, wk);
+#pragma GCC unroll 3
+            for (int axis = 0; axis < 3; ++axis) {
+                V C, S;
+                LoadFloats<Width>(cosine + axis * count + first + k * Width, C);
+                LoadFloats<Width>(sine + axis * count + first + k * Width, S);
+                V term = C * ck + S * sk;
+                if constexpr (Rates) {
+                    V change = (S * ck - C * sk) * wk;
+                    if constexpr (Growing) change = change * at.growth + term * at.growthRate;
+                    sums[axis].rate[k] = sums[axis].rate[k] + change;
+                }
+                if constexpr (Growing) term = term * at.growth;
+                sums[axis].value[k] = sums[axis].value[k] + term;
+            }
+        }
+    }
+}
+
+// The arguments first, all of them, then their sines and cosines back to back, then the sums:
+// interleaved, each call would wait on the arithmetic before it.
+template <int Width, bool Rates, void (*SinCos16)(const float*, float*, float*)>
+void CombinationSums(const CombinationSeries& series, const CombinationArguments& at, double value[3], double rate[3]) {
+    constexpr int F = SinCosFloatBlock, registers = F / Width;
+    using V = typename FloatLanes<Width>::Type;
+    constexpr float shift = 0x1.8p23f;  // adding and subtracting it rounds a float to a whole number
+    constexpr float turn = 6.28318530717958647692f;
+    const int count = series.count;
+    alignas(64) float angle[MaxCombinationTerms], sines[MaxCombinationTerms], cosines[MaxCombinationTerms],
+        speed[MaxCombinationTerms];
+    for (int first = 0; first < count; first += F) {
+#pragma GCC unroll 4
+        for (int k = 0; k < registers; ++k) {
+            V a = {}, w = {};
+#pragma GCC unroll 5
+            for (int i = 0; i < MaxCombinedArguments; ++i) {
+                if (i >= series.arguments) break;
+                V m;
+                LoadFloats<Width>(series.multiplier + i * count + first + k * Width, m);
+                a = a + m * at.turns[i];
+                if constexpr (Rates) w = w + m * at.rate[i];
+            }
+            const V whole = (a + shift) - shift;
+            StoreFloats<Width>(angle + first + k * Width, (a - whole) * turn);
+            if constexpr (Rates) StoreFloats<Width>(speed + first + k * Width, w * turn);
+        }
+    }
+    for (int first = 0; first < count; first += F) SinCos16(angle + first, sines + first, cosines + first);
+    AxisSums<Width> sums[3];
+    AddCombinationTerms<Width, Rates, false>(series.cosine, series.sine, count, 0, series.growingFrom, sines, cosines,
+                                             speed, at, sums);
+    AddCombinationTerms<Width, Rates, true>(series.cosine, series.sine, count, series.growingFrom, count, sines,
+                                            cosines, speed, at, sums);
+    alignas(64) float lanes[F];
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int k = 0; k < registers; ++k) StoreFloats<Width>(lanes + k * Width, sums[axis].value[k]);
+        value[axis] = FloatTotal(lanes);
+        if constexpr (Rates) {
+            for (int k = 0; k < registers; ++k) StoreFloats<Width>(lanes + k * Width, sums[axis].rate[k]);
+            rate[axis] = FloatTotal(lanes);
+        }
+    }
+}
+
+template <int Width, void (*SinCos16)(const float*, float*, float*)>
+void SumCombinationSeriesKernel(const CombinationSeries& series, const CombinationArguments& at, double value[3],
+                                double rate[3]) {
+    if (rate != nullptr)
+        CombinationSums<Width, true, SinCos16>(series, at, value, rate);
+    else
+        CombinationSums<Width, false, SinCos16>(series, at, value, nullptr);
+}
+
 }  // namespace

@@ -35,3 +35,8 @@ void SinCosFloatSse2(const float* x, float* s, float* c, int count) {
 void SumSeriesSetSse2(const SeriesSet& set, double t, SeriesSetSums& out) {
     SumSeriesSetKernel<2, SinCos8, SinCos16>(set, t, out);  // two doubles a register
 }
+
+void SumCombinationSeriesSse2(const CombinationSeries& series, const CombinationArguments& at, double value[3],
+                              double rate[3]) {
+    SumCombinationSeriesKernel<4, SinCos16>(series, at, value, rate);  // 4 floats a register
+}
