@@ -201,6 +201,26 @@ double DroppedBoundKm(int moon) {
     return bound;
 }
 
+// Every path's lanes give the same bits, for all four moons and for a few of them.
+TEST(ephemeris_precise_l12_theory, EveryPathGivesTheSameBits) {
+    for (double day : SpreadDays(300, 20)) {
+        L12State base[5];
+        ComputeL12StatesWith(SinCosPath::Sse2, day, AllMoons, base);
+        for (SinCosPath path : {SinCosPath::Avx, SinCosPath::Avx512}) {
+            if (!SinCosPathAvailable(path)) continue;
+            for (uint8_t moons : {uint8_t(0x1e), uint8_t(0x0a), uint8_t(0x14)}) {
+                L12State states[5];
+                ComputeL12StatesWith(path, day, moons, states);
+                for (int i = 1; i <= 4; ++i) {
+                    if (!(moons & (1u << i))) continue;
+                    EXPECT_EQ(std::memcmp(&states[i], &base[i], sizeof(L12State)), 0)
+                        << "moon " << i << " of " << int(moons) << " path " << int(path) << " day " << day;
+                }
+            }
+        }
+    }
+}
+
 TEST(ephemeris_precise_l12_theory, TermsLeftOutCannotMoveAMoonByAKilometre) {
     ASSERT_GT(l12DroppedTermCount, 0);
     ASSERT_EQ(l12TermCount + l12DroppedTermCount, 490) << "the data file's periodic terms, kept or left out";
@@ -226,7 +246,8 @@ TEST(ephemeris_precise_l12_theory, TermsInFloatsAreTheSmallestAndCannotMoveAMoon
         for (int e = 0; e < L12ElementCount; ++e) {
             const L12Series& series = l12Series[moon][e];
             ASSERT_TRUE(series.doubles >= 0 && series.doubles <= series.count);
-            const double lever = kmPerUnit[e] * (e == 0 ? KilometresPerAu : MeanDistanceKm(moon)) * (e >= 2 ? std::sqrt(2.0) : 1.0);
+            const double lever =
+                kmPerUnit[e] * (e == 0 ? KilometresPerAu : MeanDistanceKm(moon)) * (e >= 2 ? std::sqrt(2.0) : 1.0);
             for (int j = 0; j < series.count; ++j) {
                 const L12Term& t = l12Terms[series.first + j];
                 if (e == 0 && t.frequency == 0) {

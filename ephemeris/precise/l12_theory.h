@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ephemeris/precise/sincos.h"
+
 // Days of TDB from the theory's epoch, JD 2433282.5 (1950-01-01 00:00 TT).
 inline constexpr double L12EpochJulianDay = 2433282.5;
 
@@ -42,3 +44,6 @@ bool L12LayoutFits();
 // in moons, at days from the epoch; the others are left as they were.
 void ComputeL12Elements(double days, uint8_t moons, L12Elements elements[5], L12Options options = {});
 void ComputeL12States(double days, uint8_t moons, L12State state[5], L12Options options = {});
+// The same by the lanes of the vector path named (which must be available): every path gives
+// the same bits.
+void ComputeL12StatesWith(SinCosPath path, double days, uint8_t moons, L12State state[5], L12Options options = {});

@@ -5,73 +5,11 @@
 
 #include "ephemeris/instant.h"
 
-#include <sleef.h>
+#include "ephemeris/precise/lane_paths.h"
+#include "ephemeris/precise/moon_phenomena_lanes.h"
+#include "ephemeris/precise/sincos.h"
 
-#include "ephemeris/precise/quad.h"
-
-// The moons go through the geometry side by side, one a lane (quad.h), or a moon asked for
-// alone in plain doubles: the code is written once for both, so that each lane's numbers are the
-// bits the same steps give one moon alone. The helpers are marked inline to have the compiler
-// take each whole into its caller: called, every three-vector they take would go through memory.
 namespace {
-
-constexpr double Re = JupiterEquatorialRadiusKm;
-constexpr double Stretch = JupiterEquatorialRadiusKm / JupiterPolarRadiusKm;  // k = Re / Rp
-
-// The frame in which Jupiter is a sphere: the component along the pole stretched by k.
-template <typename V>
-inline V Stretched(V x, Vec3 pole) {
-    return x + ((Stretch - 1) * Dot(x, pole)) * pole;
-}
-template <typename V>
-inline V Unstretched(V x, Vec3 pole) {
-    return x + ((1 / Stretch - 1) * Dot(x, pole)) * pole;
-}
-
-// A line through x with direction d (unit), both in the sphere's frame, against the sphere and a
-// point source at distance far in direction toward (unit): the source lights (or sees) the
-// points y of the sphere with y . toward > Re^2 / far. The first point where the line meets the
-// sphere, foot - h d with h = sqrt(Re^2 - rho^2), rho = |foot|, is lit when a + h c > kappa
-// (a = foot . toward, c = -d . toward, kappa = Re^2 / far): either a > kappa (the source's half
-// of the disk), or c^2 (Re^2 - rho^2) > (kappa - a)^2 (the ellipse of the lit part of the other
-// half, the terminator seen along the line). That takes c > 0, the line coming from the source's
-// side: the Sun and the Earth are never more than 12 degrees apart as Jupiter sees them. Both
-// margins, like the disk's, change no faster than the foot (and than the lines turn): the
-// gradient of the ellipse's is at most one.
-template <typename Real>
-struct LineTest {
-    Vec3Of<Real> foot;
-    Real rho, disk, half, ellipse;
-};
-
-// The line against the sphere alone.
-template <typename Real>
-inline LineTest<Real> MeetSphere(Vec3Of<Real> x, Vec3Of<Real> d) {
-    LineTest<Real> t{};
-    t.foot = Across(x, d);
-    t.rho = Norm(t.foot);
-    t.disk = t.rho - Re;
-    return t;
-}
-
-template <typename Real>
-inline LineTest<Real> TestLine(Vec3Of<Real> x, Vec3Of<Real> d, const PointSource& source) {
-    LineTest<Real> t = MeetSphere<Real>(x, d);
-    const Real rho = t.rho;
-    const Real a = Dot(t.foot, source.toward), c = -Dot(d, source.toward);
-    const double kappa = source.kappa;
-    t.half = kappa - a;
-    const Real q = (c * c) * (rho * rho) + (a - kappa) * (a - kappa) - (c * c) * (kappa * kappa);
-    t.ellipse = Sqrt(Max(q, Real(0))) - c * source.terminator;
-    return t;
-}
-
-// Where the line meets the sphere first, or its foot where it misses (where it misses, the root
-// is of a negative number: that NaN is not taken).
-template <typename Real>
-inline Vec3Of<Real> FirstPoint(const LineTest<Real>& t, Vec3Of<Real> d) {
-    return Select(t.disk >= 0.0, t.foot, t.foot - Sqrt(Re * Re - t.rho * t.rho) * d);
-}
 
 inline PointSource SourceAt(Vec3 stretched) {
     PointSource s;
@@ -80,198 +18,6 @@ inline PointSource SourceAt(Vec3 stretched) {
     s.kappa = Re * Re / s.far;
     s.terminator = std::sqrt(Re * Re - s.kappa * s.kappa);
     return s;
-}
-
-template <typename Real>
-inline Real Combine(Real largest, Real a, Real b) {
-    return Max(largest, Max(a, b));
-}
-
-// SLEEF's deterministic arctangent (3.5 ulp), two lanes a call, and a double alone in both lanes
-// of the same call: without branches, it does not wait on which quadrant each moon is in, as the
-// C library's does.
-inline Quad::Pair Atan2(Quad::Pair y, Quad::Pair x) {
-    return reinterpret_cast<Quad::Pair>(
-        Sleef_cinz_atan2d2_u35sse2(reinterpret_cast<__m128d>(y), reinterpret_cast<__m128d>(x)));
-}
-inline Quad Atan2(Quad y, Quad x) { return Quad(Atan2(y.lo, x.lo), Atan2(y.hi, x.hi)); }
-inline double Atan2(double y, double x) { return Atan2(Quad::Pair{y, y}, Quad::Pair{x, x})[0]; }
-
-// The moons carried from Jupiter's emission instant by their velocities (MotionAtEmission).
-template <typename Real>
-struct Motion {
-    Vec3Of<Real> place, speed;
-    Vec3Of<Real> At(Real seconds) const { return place + seconds * speed; }
-};
-
-// 1. The moons as seen (SeenFromEarth, moon_phenomena.h): their offsets and angles, where each
-// was then, relative to Jupiter's centre then, and where it appears relative to Jupiter's centre
-// as seen.
-template <typename Real>
-struct Sighting {
-    Vec3Of<Real> place, seen;
-    Real west, north, angle, radius;
-};
-
-template <typename Real>
-inline Sighting<Real> SeeMoons(const JupiterView& v, const Motion<Real>& moon) {
-    Real lag(0);
-    for (int round = 0; round < 2; ++round)
-        lag = -(Norm((v.geocentric + moon.place) + lag * (v.velocity + moon.speed)) - v.distance) / LightKmPerSecond;
-    Sighting<Real> out;
-    out.place = moon.At(lag);
-    out.seen = out.place + lag * v.velocity;
-    const Real depth = Dot(out.seen, v.sight);
-    const Real perspective = v.distance / (v.distance + depth);
-    out.west = perspective * Dot(out.seen, v.west) / Re;
-    out.north = perspective * Dot(out.seen, v.north) / Re;
-    const Real angle = Atan2(Dot(out.seen, v.west), -depth);
-    const Real turned = Select(angle < 0.0, angle + TwoPi, angle);
-    out.angle = Select(turned < TwoPi, turned, Real(0));
-    out.radius = Norm(out.place) / Re;
-    return out;
-}
-
-// 4. Shadow: the line from the Sun through the moon when the shadow's light passed it, and
-// whether the Earth sees where it meets the disk. That instant comes from where the shadow
-// falls for the moon as seen: good to far below a millisecond (the shadow point moves by a few
-// hundred km over c between the two). Returns where the shadow falls (or the line's foot).
-template <typename Real>
-struct SunRay {
-    Vec3Of<Real> through, direction;  // the moon and the Sun's light at it, in the sphere's frame
-    Real upstream;                    // the moon's place along the ray: negative before Jupiter
-};
-
-template <typename Real>
-inline SunRay<Real> RayThrough(const JupiterView& v, const PhenomenaFrame& f, Vec3Of<Real> moon) {
-    SunRay<Real> r;
-    r.direction = Unit(Stretched(moon - f.sun, v.pole));
-    r.through = Stretched(moon, v.pole);
-    r.upstream = Dot(r.through, r.direction);
-    return r;
-}
-
-template <typename Real>
-inline Vec3Of<Real> ShadowPoint(const JupiterView& v, const SunRay<Real>& r, const LineTest<Real>& t) {
-    return Unstretched(Select(r.upstream < 0.0, FirstPoint(t, r.direction), t.foot), v.pole);
-}
-
-template <typename Real>
-struct Margins {
-    Real sightDepth, sightDisk, litHalf, litEllipse;
-    Real shadowUpstream, shadowDisk, shadowHalf, shadowEllipse;
-    Real eclipseBehind, eclipseDisk, rate;
-    Real seconds[PhenomenonCount];
-};
-
-template <typename Real>
-inline Vec3Of<Real> TestShadow(const JupiterView& v, const PhenomenaFrame& f, const Motion<Real>& moon,
-                               Vec3Of<Real> place, const SunRay<Real>& first, const LineTest<Real>& firstTest,
-                               Margins<Real>& m) {
-    const Vec3Of<Real> firstShadow = ShadowPoint(v, first, firstTest);
-    // The shadow's light leaves shadow . sight / c after Jupiter's centre's (earlier when
-    // nearer); the light that casts it passed the moon |shadow - moon| / c before that.
-    const Vec3Of<Real> moonThen = moon.At(-(Dot(firstShadow, v.sight) + Norm(firstShadow - place)) / LightKmPerSecond);
-    const SunRay<Real> ray = RayThrough<Real>(v, f, moonThen);
-    const LineTest<Real> t = TestLine<Real>(ray.through, ray.direction, f.earthSource);
-    m.shadowUpstream = ray.upstream;
-    m.shadowDisk = t.disk;
-    m.shadowHalf = t.half;
-    m.shadowEllipse = t.ellipse;
-    return ShadowPoint(v, ray, t);
-}
-
-void SetMargins(const Margins<double>& q, MoonMargins& m) {
-    m = MoonMargins{q.sightDepth,    q.sightDisk,  q.litHalf,       q.litEllipse, q.shadowUpstream, q.shadowDisk,
-                    q.shadowHalf,    q.shadowEllipse, q.eclipseBehind, q.eclipseDisk, q.rate,          {}};
-    for (int p = 0; p < PhenomenonCount; ++p) m.seconds[p] = q.seconds[p];
-}
-
-Margins<double> MarginsInLane(const Margins<Quad>& q, int l) {
-    Margins<double> m{Lane(q.sightDepth, l),     Lane(q.sightDisk, l),  Lane(q.litHalf, l),
-                      Lane(q.litEllipse, l),     Lane(q.shadowUpstream, l), Lane(q.shadowDisk, l),
-                      Lane(q.shadowHalf, l),     Lane(q.shadowEllipse, l), Lane(q.eclipseBehind, l),
-                      Lane(q.eclipseDisk, l),    Lane(q.rate, l),       {}};
-    for (int p = 0; p < PhenomenonCount; ++p) m.seconds[p] = Lane(q.seconds[p], l);
-    return m;
-}
-const Margins<double>& MarginsInLane(const Margins<double>& q, int) { return q; }
-
-Vec3Of<double> PerMoon(const Vec3 (&perMoon)[5], const LaneMoons& lanes, double) { return perMoon[lanes.moon[0]]; }
-Vec3Of<Quad> PerMoon(const Vec3 (&perMoon)[5], const LaneMoons& lanes, Quad) {
-    Vec3Quad v;
-    for (int l = 0; l < 4; ++l) SetLane(v, l, perMoon[lanes.moon[l]]);
-    return v;
-}
-
-template <typename Real>
-void PhenomenaInLanes(const JupiterView& v, const PhenomenaFrame& f, uint8_t moons, const L12State atEmission[5],
-                      MoonView out[5], MoonMargins margins[5], MoonPlaces places[5]) {
-    const LaneMoons lanes = LanesFor(moons);
-    Vec3 placeOf[5], speedOf[5];
-    double rateOf[5] = {};
-    for (int i = 1; i <= 4; ++i) {
-        if (!(moons & (1u << i))) continue;
-        const MoonMotion m = MotionAtEmission(atEmission[i]);
-        placeOf[i] = m.place;
-        speedOf[i] = m.speed;
-        rateOf[i] = MarginRateBound(i);
-    }
-    const Motion<Real> motion{PerMoon(placeOf, lanes, Real()), PerMoon(speedOf, lanes, Real())};
-    const Sighting<Real> sighting = SeeMoons(v, motion);
-    const Vec3Of<Real> place = sighting.place, seen = sighting.seen;
-    Margins<Real> m;
-    m.rate = Gather<Real>(rateOf, lanes);
-    // 2. Transit and occultation: the line from the Earth through the moon, against the disk and
-    // the part of it the Sun lights (the Sun as Jupiter sees it, aberrated).
-    const Vec3Of<Real> lineOfSight = Unit(Stretched(v.geocentric + seen, v.pole));
-    const LineTest<Real> sight = TestLine<Real>(Stretched(seen, v.pole), lineOfSight, f.sunSource);
-    m.sightDepth = Dot(seen, v.sight);
-    m.sightDisk = sight.disk;
-    m.litHalf = sight.half;
-    m.litEllipse = sight.ellipse;
-    // 3. Eclipse: the line from the Sun's centre through the moon as seen meets the disk, the moon
-    // beyond it: the moon's centre is in the shadow of the Sun's centre, the instant at which it has
-    // lost about half its light (the almanacs' time of an eclipse). The same line starts the shadow.
-    const SunRay<Real> sunward = RayThrough<Real>(v, f, place);
-    const LineTest<Real> eclipse = MeetSphere<Real>(sunward.through, sunward.direction);
-    m.eclipseBehind = -sunward.upstream;
-    m.eclipseDisk = eclipse.disk;
-    const Vec3Of<Real> shadow = TestShadow(v, f, motion, place, sunward, eclipse, m);
-    const Real shadowPerspective = v.distance / (v.distance + Dot(shadow, v.sight));
-    const Real shadowWest = shadowPerspective * Dot(shadow, v.west) / Re;
-    const Real shadowNorth = shadowPerspective * Dot(shadow, v.north) / Re;
-
-    const Real km[PhenomenonCount] = {
-        Combine(m.sightDepth, m.sightDisk, Min(m.litHalf, m.litEllipse)),              // Transit
-        Max(-m.sightDepth, m.sightDisk),                                               // Occultation
-        Combine(m.shadowUpstream, m.shadowDisk, Min(m.shadowHalf, m.shadowEllipse)),  // Shadow
-        Max(m.eclipseBehind, m.eclipseDisk),                                           // Eclipse
-    };
-    Real calm[PhenomenonCount];
-    for (int p = 0; p < PhenomenonCount; ++p) {
-        m.seconds[p] = km[p] / m.rate;
-        // Far outside the theory's span its series can leave no orbit at all: then nothing is
-        // promised, rather than a calm that never ends.
-        calm[p] = Select(Ordered(m.seconds[p]), Abs(m.seconds[p]), Real(0));
-    }
-    for (int i = 1; i <= 4; ++i) {
-        if (!(moons & (1u << i))) continue;
-        const int l = LaneOf(moons, i);
-        MoonView& o = out[i];
-        o.west = Lane(sighting.west, l);
-        o.north = Lane(sighting.north, l);
-        o.angle = Lane(sighting.angle, l);
-        o.radius = Lane(sighting.radius, l);
-        o.shadowWest = Lane(shadowWest, l);
-        o.shadowNorth = Lane(shadowNorth, l);
-        for (int p = 0; p < PhenomenonCount; ++p) {
-            o.on[p] = Lane(m.seconds[p], l) < 0;
-            o.calm[p] = Lane(calm[p], l);
-        }
-        if (margins != nullptr) SetMargins(MarginsInLane(m, l), margins[i]);
-        if (places != nullptr) places[i] = MoonPlaces{Lane(place, l), Lane(seen, l)};
-    }
 }
 
 }  // namespace
@@ -294,14 +40,30 @@ PhenomenaFrame MakePhenomenaFrame(const JupiterView& v) {
     return f;
 }
 
-void ComputeMoonsPhenomena(const JupiterView& v, const PhenomenaFrame& f, uint8_t moons, const L12State atEmission[5],
-                           MoonView out[5], MoonMargins margins[5], MoonPlaces places[5]) {
+void ComputeMoonsPhenomenaWith(SinCosPath path, const JupiterView& v, const PhenomenaFrame& f, uint8_t moons,
+                               const L12State atEmission[5], MoonView out[5], MoonMargins margins[5],
+                               MoonPlaces places[5]) {
     moons &= 0x1e;
     if (moons == 0) return;
+    MoonsAtEmission at{};
+    for (int i = 1; i <= 4; ++i) {
+        if (!(moons & (1u << i))) continue;
+        const MoonMotion m = MotionAtEmission(atEmission[i]);
+        at.place[i] = m.place;
+        at.speed[i] = m.speed;
+        at.rate[i] = MarginRateBound(i);
+    }
     if (MoonAlone(moons))
-        PhenomenaInLanes<double>(v, f, moons, atEmission, out, margins, places);
+        PhenomenaInLanes<double>(v, f, moons, at, out, margins, places);
+    else if (path != SinCosPath::Sse2)
+        PhenomenaInLanesAvx(v, f, moons, at, out, margins, places);
     else
-        PhenomenaInLanes<Quad>(v, f, moons, atEmission, out, margins, places);
+        PhenomenaInLanes<Quad>(v, f, moons, at, out, margins, places);
+}
+
+void ComputeMoonsPhenomena(const JupiterView& v, const PhenomenaFrame& f, uint8_t moons, const L12State atEmission[5],
+                           MoonView out[5], MoonMargins margins[5], MoonPlaces places[5]) {
+    ComputeMoonsPhenomenaWith(WidestSinCosPath(), v, f, moons, atEmission, out, margins, places);
 }
 
 void ComputeMoonPhenomena(const JupiterView& view, const PhenomenaFrame& frame, int moon, const L12State& atEmission,

@@ -65,7 +65,9 @@ void SumSeriesSetWith(SinCosPath path, const SeriesSet& set, double t, SeriesSet
     }
 }
 
-void SumSeriesSet(const SeriesSet& set, double t, SeriesSetSums& out) { SumSeriesSetWith(WidestSinCosPath(), set, t, out); }
+void SumSeriesSet(const SeriesSet& set, double t, SeriesSetSums& out) {
+    SumSeriesSetWith(WidestSinCosPath(), set, t, out);
+}
 
 void SumCombinationSeriesWith(SinCosPath path, const CombinationSeries& series, const CombinationArguments& at,
                               double value[3], double rate[3]) {

@@ -140,7 +140,8 @@ void SumSeriesSetKernel(const SeriesSet& set, double t, SeriesSetSums& out) {
     alignas(64) double s[SeriesSetCapacity], c[SeriesSetCapacity];
     alignas(64) float sf[SeriesSetCapacity], cf[SeriesSetCapacity];
     for (int g = 0; g < set.groups[0]; ++g) ReduceEight(set.phase[0] + g * L, set.frequency[0] + g * L, t, s + g * L);
-    for (int g = 0; g < set.groups[1]; ++g) ReduceSixteen(set.phase[1] + g * F, set.frequency[1] + g * F, t, sf + g * F);
+    for (int g = 0; g < set.groups[1]; ++g)
+        ReduceSixteen(set.phase[1] + g * F, set.frequency[1] + g * F, t, sf + g * F);
     for (int g = 0; g < set.groups[0]; ++g) SinCos8(s + g * L, s + g * L, c + g * L);
     for (int g = 0; g < set.groups[1]; ++g) SinCos16(sf + g * F, sf + g * F, cf + g * F);
     for (int e = 0; e < set.count; ++e) {

@@ -1,16 +1,67 @@
 // Four doubles side by side, one lane a moon, for the arithmetic the four moons go through alike:
 // element by element, so each lane gets the very bits the same operations give one double
-// alone, whatever the other lanes hold (a moon computed alone comes out as among all four).
-// Held as two pairs, the registers every x86-64 processor has: the four chains of dependence run
-// side by side, where one moon after another would wait on each square root and division.
+// alone, whatever the other lanes hold (a moon computed alone comes out as among all four): the
+// four chains of dependence run side by side, where one moon after another would wait on each
+// square root and division.
+//
+// Internal linkage on purpose, as for the vector paths (vector_paths.h): a file compiled with
+// -mavx holds a quad in one register of four, every other file in two pairs, the registers
+// every x86-64 processor has; no copy of either may stand in for the other's. The two give the
+// same bits, the arithmetic being IEEE's, element by element, and SLEEF's deterministic
+// arctangent being the same function at every width.
 #pragma once
 
-#include <emmintrin.h>
+#include <immintrin.h>
+#include <sleef.h>
 
 #include <cmath>
 #include <cstdint>
 
 #include "ephemeris/precise/vec3.h"
+
+namespace {
+
+#if defined(__AVX__)
+
+struct Quad {
+    typedef double Lanes __attribute__((vector_size(32)));
+    Lanes v;
+    Quad() = default;
+    Quad(Lanes x) : v(x) {}
+    explicit Quad(double x) : v(Lanes{x, x, x, x}) {}
+};
+
+// Each lane all ones where a comparison holds, zeros where it does not (or a lane is NaN).
+struct QuadMask {
+    typedef int64_t Lanes __attribute__((vector_size(32)));
+    Lanes m;
+};
+
+inline Quad QuadOf(double a, double b, double c, double d) { return Quad(Quad::Lanes{a, b, c, d}); }
+inline double Lane(const Quad& q, int lane) { return q.v[lane]; }
+inline void SetLane(Quad& q, int lane, double x) { q.v[lane] = x; }
+
+inline Quad operator+(Quad a, Quad b) { return a.v + b.v; }
+inline Quad operator-(Quad a, Quad b) { return a.v - b.v; }
+inline Quad operator*(Quad a, Quad b) { return a.v * b.v; }
+inline Quad operator/(Quad a, Quad b) { return a.v / b.v; }
+inline Quad operator-(Quad a) { return -a.v; }
+inline QuadMask operator<(Quad a, Quad b) { return {a.v < b.v}; }
+inline QuadMask operator>=(Quad a, Quad b) { return {a.v >= b.v}; }
+inline QuadMask Ordered(Quad a) { return {a.v == a.v}; }
+inline bool Lane(const QuadMask& m, int lane) { return m.m[lane] != 0; }
+inline Quad Select(QuadMask where, Quad a, Quad b) { return Quad(where.m ? a.v : b.v); }
+inline Quad Sqrt(Quad a) { return Quad(reinterpret_cast<Quad::Lanes>(_mm256_sqrt_pd(reinterpret_cast<__m256d>(a.v)))); }
+inline Quad Abs(Quad a) {
+    return Quad(reinterpret_cast<Quad::Lanes>(reinterpret_cast<QuadMask::Lanes>(a.v) &
+                                              ~reinterpret_cast<QuadMask::Lanes>(Quad(-0.0).v)));
+}
+inline Quad Atan2(Quad y, Quad x) {
+    return Quad(reinterpret_cast<Quad::Lanes>(
+        Sleef_cinz_atan2d4_u35avx(reinterpret_cast<__m256d>(y.v), reinterpret_cast<__m256d>(x.v))));
+}
+
+#else
 
 struct Quad {
     typedef double Pair __attribute__((vector_size(16)));
@@ -20,13 +71,11 @@ struct Quad {
     explicit Quad(double x) : lo(Pair{x, x}), hi(Pair{x, x}) {}
 };
 
-// Each lane all ones where a comparison holds, zeros where it does not (or a lane is NaN).
 struct QuadMask {
     typedef int64_t Pair __attribute__((vector_size(16)));
     Pair lo, hi;
 };
 
-inline Quad Splat(double x) { return Quad{Quad::Pair{x, x}, Quad::Pair{x, x}}; }
 inline Quad QuadOf(double a, double b, double c, double d) { return Quad{Quad::Pair{a, b}, Quad::Pair{c, d}}; }
 inline double Lane(const Quad& q, int lane) { return lane < 2 ? q.lo[lane] : q.hi[lane - 2]; }
 inline void SetLane(Quad& q, int lane, double x) {
@@ -41,6 +90,31 @@ inline Quad operator-(Quad a, Quad b) { return {a.lo - b.lo, a.hi - b.hi}; }
 inline Quad operator*(Quad a, Quad b) { return {a.lo * b.lo, a.hi * b.hi}; }
 inline Quad operator/(Quad a, Quad b) { return {a.lo / b.lo, a.hi / b.hi}; }
 inline Quad operator-(Quad a) { return {-a.lo, -a.hi}; }
+inline QuadMask operator<(Quad a, Quad b) { return {a.lo < b.lo, a.hi < b.hi}; }
+inline QuadMask operator>=(Quad a, Quad b) { return {a.lo >= b.lo, a.hi >= b.hi}; }
+inline QuadMask Ordered(Quad a) { return {a.lo == a.lo, a.hi == a.hi}; }
+inline bool Lane(const QuadMask& m, int lane) { return (lane < 2 ? m.lo[lane] : m.hi[lane - 2]) != 0; }
+inline Quad Select(QuadMask where, Quad a, Quad b) { return {where.lo ? a.lo : b.lo, where.hi ? a.hi : b.hi}; }
+inline Quad Sqrt(Quad a) {
+    Quad r;
+    r.lo = reinterpret_cast<Quad::Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(a.lo)));
+    r.hi = reinterpret_cast<Quad::Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(a.hi)));
+    return r;
+}
+inline Quad Abs(Quad a) {
+    const QuadMask::Pair sign = reinterpret_cast<QuadMask::Pair>(Quad::Pair{-0.0, -0.0});
+    return {reinterpret_cast<Quad::Pair>(reinterpret_cast<QuadMask::Pair>(a.lo) & ~sign),
+            reinterpret_cast<Quad::Pair>(reinterpret_cast<QuadMask::Pair>(a.hi) & ~sign)};
+}
+inline Quad::Pair Atan2(Quad::Pair y, Quad::Pair x) {
+    return reinterpret_cast<Quad::Pair>(
+        Sleef_cinz_atan2d2_u35sse2(reinterpret_cast<__m128d>(y), reinterpret_cast<__m128d>(x)));
+}
+inline Quad Atan2(Quad y, Quad x) { return Quad(Atan2(y.lo, x.lo), Atan2(y.hi, x.hi)); }
+
+#endif
+
+inline Quad Splat(double x) { return Quad(x); }
 inline Quad operator+(double a, Quad b) { return Splat(a) + b; }
 inline Quad operator-(double a, Quad b) { return Splat(a) - b; }
 inline Quad operator*(double a, Quad b) { return Splat(a) * b; }
@@ -49,36 +123,11 @@ inline Quad operator+(Quad a, double b) { return a + Splat(b); }
 inline Quad operator-(Quad a, double b) { return a - Splat(b); }
 inline Quad operator*(Quad a, double b) { return a * Splat(b); }
 inline Quad operator/(Quad a, double b) { return a / Splat(b); }
-
-inline QuadMask operator<(Quad a, Quad b) { return {a.lo < b.lo, a.hi < b.hi}; }
-inline QuadMask operator>=(Quad a, Quad b) { return {a.lo >= b.lo, a.hi >= b.hi}; }
 inline QuadMask operator<(Quad a, double b) { return a < Splat(b); }
 inline QuadMask operator>=(Quad a, double b) { return a >= Splat(b); }
-inline QuadMask operator||(QuadMask a, QuadMask b) { return {a.lo | b.lo, a.hi | b.hi}; }
-// The lanes that are not NaN.
-inline QuadMask Ordered(Quad a) { return {a.lo == a.lo, a.hi == a.hi}; }
-inline bool Lane(const QuadMask& m, int lane) { return (lane < 2 ? m.lo[lane] : m.hi[lane - 2]) != 0; }
-
-// where ? a : b, lane by lane.
-inline Quad Select(QuadMask where, Quad a, Quad b) {
-    return {where.lo ? a.lo : b.lo, where.hi ? a.hi : b.hi};
-}
 // std::max and std::min lane by lane, NaN included: (a < b) ? b : a and (b < a) ? b : a.
 inline Quad Max(Quad a, Quad b) { return Select(a < b, b, a); }
 inline Quad Min(Quad a, Quad b) { return Select(b < a, b, a); }
-// The correctly rounded square root, as std::sqrt gives it.
-inline Quad Sqrt(Quad a) {
-    Quad r;
-    r.lo = reinterpret_cast<Quad::Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(a.lo)));
-    r.hi = reinterpret_cast<Quad::Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(a.hi)));
-    return r;
-}
-// std::fabs: the sign bit cleared.
-inline Quad Abs(Quad a) {
-    const Quad::Pair sign = Quad::Pair{-0.0, -0.0};
-    return {reinterpret_cast<Quad::Pair>(reinterpret_cast<QuadMask::Pair>(a.lo) & ~reinterpret_cast<QuadMask::Pair>(sign)),
-            reinterpret_cast<Quad::Pair>(reinterpret_cast<QuadMask::Pair>(a.hi) & ~reinterpret_cast<QuadMask::Pair>(sign))};
-}
 
 // The same operations for one double alone, so that code written once for either gives a moon
 // alone the bits it gets in a lane.
@@ -94,6 +143,14 @@ inline double Lane(double x, int) { return x; }
 inline bool Lane(bool x, int) { return x; }
 inline Vec3 Lane(const Vec3& v, int) { return v; }
 inline Vec3 Select(bool where, const Vec3& a, const Vec3& b) { return where ? a : b; }
+// SLEEF's deterministic arctangent (3.5 ulp) for a double alone: in both lanes of the two-lane
+// function, which a quad's lanes get the same bits from.
+inline double Atan2(double y, double x) {
+    typedef double Pair __attribute__((vector_size(16)));
+    const Pair r = reinterpret_cast<Pair>(
+        Sleef_cinz_atan2d2_u35sse2(reinterpret_cast<__m128d>(Pair{y, y}), reinterpret_cast<__m128d>(Pair{x, x})));
+    return r[0];
+}
 
 // Three-vectors of quads: each lane a Vec3, with vec3.h's operations in their order.
 struct Vec3Quad {
@@ -175,3 +232,5 @@ inline LaneMoons LanesFor(uint8_t moons) {
 }
 // The lane moon i is in.
 inline int LaneOf(uint8_t moons, int moon) { return MoonAlone(moons) ? 0 : moon - 1; }
+
+}  // namespace
