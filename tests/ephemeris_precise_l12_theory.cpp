@@ -349,7 +349,8 @@ struct SetFixture {
         set.amplitude = amplitude.data();
         set.rate = rate.data();
         set.count = int(counts.size());
-        set.picked = from[0] - 1;
+        set.pickedCount = 1;
+        set.picked[0] = from[0] - 1;
     }
 };
 
@@ -400,7 +401,10 @@ TEST(ephemeris_precise_sincos, EveryAvailablePathSumsTheSeriesToTheSameBits) {
             if (!SinCosPathAvailable(path)) continue;
             SeriesSetSums sums;
             SumSeriesSetWith(path, f.set, days, sums);
-            EXPECT_EQ(std::memcmp(&sums, &sums0, sizeof sums), 0) << "path " << int(path) << " day " << days;
+            EXPECT_EQ(std::memcmp(sums.totals, sums0.totals, f.set.count * sizeof(SeriesTotals)), 0)
+                << "path " << int(path) << " day " << days;
+            EXPECT_EQ(std::memcmp(&sums.pickedSin[0], &sums0.pickedSin[0], sizeof(double)), 0) << "path " << int(path);
+            EXPECT_EQ(std::memcmp(&sums.pickedCos[0], &sums0.pickedCos[0], sizeof(double)), 0) << "path " << int(path);
         }
         for (int e = 0; e < f.set.count; ++e) {
             double cos = 0, sin = 0, tolerance = 1e-15;
@@ -483,8 +487,8 @@ TEST(ephemeris_precise_sincos, EveryAvailablePathTotalsTheLanesInTheFixedOrder) 
             EXPECT_EQ(t.sin, sines ? expected[1] : 0) << "path " << int(path) << " series " << e;
             EXPECT_EQ(t.cosRate, cosines ? expected[2] : 0) << "path " << int(path) << " series " << e;
             EXPECT_EQ(t.sinRate, sines ? expected[3] : 0) << "path " << int(path) << " series " << e;
-            EXPECT_EQ(sums.pickedSin, s0[f.set.picked]) << "path " << int(path);
-            EXPECT_EQ(sums.pickedCos, c0[f.set.picked]) << "path " << int(path);
+            EXPECT_EQ(sums.pickedSin[0], s0[f.set.picked[0]]) << "path " << int(path);
+            EXPECT_EQ(sums.pickedCos[0], c0[f.set.picked[0]]) << "path " << int(path);
         }
     }
 }

@@ -32,7 +32,13 @@ struct Layout {
     alignas(64) double rate[ColumnCapacity];  // amplitude times frequency
     alignas(64) double phase[4][2][SeriesSetCapacity];
     alignas(64) double frequency[4][2][SeriesSetCapacity];
+    int arguments[4][2];  // of each moon's blocks, padding left out
     SeriesSet set[4];
+    // The four moons in one set, their blocks back to back and their series in the order of the
+    // moons: the same parts, so the same sums, one call for all.
+    alignas(64) double allPhase[2][SeriesSetCapacity];
+    alignas(64) double allFrequency[2][SeriesSetCapacity];
+    SeriesSet all;
     bool fits = true;
 };
 
@@ -68,7 +74,8 @@ bool LayBlock(int moon, int block, int& nextColumn, Layout& layout) {
     }
     if (block == 0) {
         if (from >= SeriesSetCapacity) return false;
-        set.picked = from;
+        set.pickedCount = 1;
+        set.picked[0] = from;
         phase[from] = l12MeanLongitude[moon][0] / TwoPi;
         frequency[from] = l12MeanLongitude[moon][1] / TwoPi;
         ++from;
@@ -76,7 +83,44 @@ bool LayBlock(int moon, int block, int& nextColumn, Layout& layout) {
     // Up to the end of the last group any part reads; the padding's arguments are zero.
     const int width = block == 0 ? SinCosBlock : SinCosFloatBlock;
     set.groups[block] = (std::max(reach, from) + width - 1) / width;
+    layout.arguments[moon][block] = from;
     return set.groups[block] * width <= SeriesSetCapacity;
+}
+
+// The set of all four moons from theirs.
+bool LayAll(Layout& layout) {
+    SeriesSet& all = layout.all;
+    all.count = 4 * L12ElementCount;
+    all.pickedCount = 4;
+    for (int block = 0; block < 2; ++block) {
+        int at = 0, reach = 0;
+        for (int moon = 0; moon < 4; ++moon) {
+            const SeriesSet& set = layout.set[moon];
+            const int n = layout.arguments[moon][block];
+            if (at + n > SeriesSetCapacity) return false;
+            for (int j = 0; j < n; ++j) {
+                layout.allPhase[block][at + j] = layout.phase[moon][block][j];
+                layout.allFrequency[block][at + j] = layout.frequency[moon][block][j];
+            }
+            for (int e = 0; e < L12ElementCount; ++e) {
+                SeriesPart part = set.part[e][block];
+                part.from += at;
+                all.part[moon * L12ElementCount + e][block] = part;
+                all.parts[moon * L12ElementCount + e] = set.parts[e];
+                reach = std::max(reach, part.from + part.groups * Lanes);
+            }
+            if (block == 0) all.picked[moon] = at + set.picked[0];
+            at += n;
+        }
+        const int width = block == 0 ? SinCosBlock : SinCosFloatBlock;
+        all.groups[block] = (std::max(reach, at) + width - 1) / width;
+        if (all.groups[block] * width > SeriesSetCapacity) return false;
+        all.phase[block] = layout.allPhase[block];
+        all.frequency[block] = layout.allFrequency[block];
+    }
+    all.amplitude = layout.amplitude;
+    all.rate = layout.rate;
+    return SeriesSetFits(all);
 }
 
 Layout BuildLayout() {
@@ -98,6 +142,7 @@ Layout BuildLayout() {
         set.rate = layout.rate;
         if (!SeriesSetFits(set)) layout.fits = false;
     }
+    if (!LayAll(layout)) layout.fits = false;
     return layout;
 }
 
@@ -143,8 +188,8 @@ void SeriesSums(int moon, double days, bool library, SeriesTotals sums[L12Elemen
     SeriesSetSums out;
     SumSeriesSet(TermLayout().set[moon], days, out);
     for (int e = 0; e < L12ElementCount; ++e) sums[e] = out.totals[e];
-    sinMean = out.pickedSin;
-    cosMean = out.pickedCos;
+    sinMean = out.pickedSin[0];
+    cosMean = out.pickedCos[0];
 }
 
 void AddDroppedTerms(int moon, double days, SeriesTotals sums[L12ElementCount]) {
@@ -159,6 +204,17 @@ void AddDroppedTerms(int moon, double days, SeriesTotals sums[L12ElementCount]) 
 // The totals of every moon asked for (the others are left zero).
 L12Sums SumsOf(double days, uint8_t moons, L12Options options) {
     L12Sums sums{};
+    if (moons == 0x1e && !options.library) {
+        SeriesSetSums out;
+        SumSeriesSet(TermLayout().all, days, out);
+        for (int i = 1; i <= 4; ++i) {
+            for (int e = 0; e < L12ElementCount; ++e) sums.totals[i][e] = out.totals[(i - 1) * L12ElementCount + e];
+            sums.sinMean[i] = out.pickedSin[i - 1];
+            sums.cosMean[i] = out.pickedCos[i - 1];
+            if (options.droppedTerms) AddDroppedTerms(i - 1, days, sums.totals[i]);
+        }
+        return sums;
+    }
     for (int i = 1; i <= 4; ++i) {
         if (!(moons & (1u << i))) continue;
         SeriesSums(i - 1, days, options.library, sums.totals[i], sums.sinMean[i], sums.cosMean[i]);

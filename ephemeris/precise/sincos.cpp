@@ -47,7 +47,9 @@ bool SeriesSetFits(const SeriesSet& set) {
     if (set.count < 0 || set.count > MaxSeriesInSet) return false;
     for (int b = 0; b < 2; ++b)
         if (blockLength[b] < 0 || blockLength[b] > SeriesSetCapacity) return false;
-    if (!(set.picked >= 0 && set.picked < blockLength[0])) return false;
+    if (set.pickedCount < 0 || set.pickedCount > MaxPicked) return false;
+    for (int i = 0; i < set.pickedCount; ++i)
+        if (!(set.picked[i] >= 0 && set.picked[i] < blockLength[0])) return false;
     for (int e = 0; e < set.count; ++e)
         for (int b = 0; b < 2; ++b) {
             const SeriesPart& p = set.part[e][b];

@@ -39,8 +39,8 @@ struct SeriesTotals {
 // sines (sin and sinRate); the sums not taken are left zero.
 enum class SeriesParts : uint8_t { Both, Cosines, Sines };
 
-// Up to four series of terms A cos(phase + frequency t) and A sin(...), summed together at one t
-// as the L1.2 theory's elements of one moon are.
+// Up to sixteen series of terms A cos(phase + frequency t) and A sin(...), summed together at one
+// t as the L1.2 theory's elements of one moon (or of all four) are.
 //
 // The terms' arguments stand in two blocks, each back to back and padded with zeros, their
 // phases and frequencies in turns (and turns per unit of t): the sines and cosines of block 0 are
@@ -58,8 +58,9 @@ enum class SeriesParts : uint8_t { Both, Cosines, Sines };
 // The totals: eight partial sums, lane l holding the terms l, l + 8, ... of the part of block 0
 // and then those of block 1, added up as ((0 + 1) + (2 + 3)) + ((4 + 5) + (6 + 7)). The same bits
 // by every path.
-inline constexpr int MaxSeriesInSet = 4;
-inline constexpr int SeriesSetCapacity = 256;  // arguments a block, and columns a part
+inline constexpr int MaxSeriesInSet = 16;
+inline constexpr int SeriesSetCapacity = 384;  // arguments a block, and columns a part
+inline constexpr int MaxPicked = 4;
 
 struct SeriesPart {
     int first = 0, groups = 0, from = 0;
@@ -74,12 +75,13 @@ struct SeriesSet {
     int count = 0;  // series
     SeriesPart part[MaxSeriesInSet][2];
     SeriesParts parts[MaxSeriesInSet] = {};
-    int picked = 0;  // an argument of block 0 whose sine and cosine are handed back as well
+    int pickedCount = 0;  // arguments of block 0 whose sines and cosines are handed back as well
+    int picked[MaxPicked] = {};
 };
 
 struct SeriesSetSums {
     SeriesTotals totals[MaxSeriesInSet];
-    double pickedSin, pickedCos;
+    double pickedSin[MaxPicked], pickedCos[MaxPicked];
 };
 
 // Whether the set's blocks and parts lie within the kernels' room.

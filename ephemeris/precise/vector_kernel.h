@@ -151,8 +151,10 @@ void SumSeriesSetKernel(const SeriesSet& set, double t, SeriesSetSums& out) {
             case SeriesParts::Sines: out.totals[e] = SeriesTotal<Width, false, true>(set, e, s, c, sf, cf); break;
         }
     }
-    out.pickedSin = s[set.picked];
-    out.pickedCos = c[set.picked];
+    for (int i = 0; i < set.pickedCount; ++i) {
+        out.pickedSin[i] = s[set.picked[i]];
+        out.pickedCos[i] = c[set.picked[i]];
+    }
 }
 
 // ---- the combination series, in floats throughout ---------------------------------------------
