@@ -14,6 +14,10 @@ namespace {
 
 constexpr double Re = JupiterEquatorialRadiusKm;
 constexpr double Stretch = JupiterEquatorialRadiusKm / JupiterPolarRadiusKm;  // k = Re / Rp
+// Divisions by these constants are multiplications by their reciprocals: a division takes the
+// divider, which the square roots and the unit vectors keep busy.
+constexpr double PerRe = 1 / Re;
+constexpr double PerLightKm = 1 / LightKmPerSecond;  // seconds per km
 
 
 // The frame in which Jupiter is a sphere: the component along the pole stretched by k.
@@ -98,18 +102,18 @@ template <typename Real>
 inline Sighting<Real> SeeMoons(const JupiterView& v, const Motion<Real>& moon) {
     Real lag(0);
     for (int round = 0; round < 2; ++round)
-        lag = -(Norm((v.geocentric + moon.place) + lag * (v.velocity + moon.speed)) - v.distance) / LightKmPerSecond;
+        lag = -(Norm((v.geocentric + moon.place) + lag * (v.velocity + moon.speed)) - v.distance) * PerLightKm;
     Sighting<Real> out;
     out.place = moon.At(lag);
     out.seen = out.place + lag * v.velocity;
     const Real depth = Dot(out.seen, v.sight);
     const Real perspective = v.distance / (v.distance + depth);
-    out.west = perspective * Dot(out.seen, v.west) / Re;
-    out.north = perspective * Dot(out.seen, v.north) / Re;
+    out.west = perspective * Dot(out.seen, v.west) * PerRe;
+    out.north = perspective * Dot(out.seen, v.north) * PerRe;
     const Real angle = Atan2(Dot(out.seen, v.west), -depth);
     const Real turned = Select(angle < 0.0, angle + TwoPi, angle);
     out.angle = Select(turned < TwoPi, turned, Real(0));
-    out.radius = Norm(out.place) / Re;
+    out.radius = Norm(out.place) * PerRe;
     return out;
 }
 
@@ -152,7 +156,7 @@ inline Vec3Of<Real> TestShadow(const JupiterView& v, const PhenomenaFrame& f, co
     const Vec3Of<Real> firstShadow = ShadowPoint(v, first, firstTest);
     // The shadow's light leaves shadow . sight / c after Jupiter's centre's (earlier when
     // nearer); the light that casts it passed the moon |shadow - moon| / c before that.
-    const Vec3Of<Real> moonThen = moon.At(-(Dot(firstShadow, v.sight) + Norm(firstShadow - place)) / LightKmPerSecond);
+    const Vec3Of<Real> moonThen = moon.At(-(Dot(firstShadow, v.sight) + Norm(firstShadow - place)) * PerLightKm);
     const SunRay<Real> ray = RayThrough<Real>(v, f, moonThen);
     const LineTest<Real> t = TestLine<Real>(ray.through, ray.direction, f.earthSource);
     m.shadowUpstream = ray.upstream;
@@ -213,8 +217,8 @@ void PhenomenaInLanes(const JupiterView& v, const PhenomenaFrame& f, uint8_t moo
     m.eclipseDisk = eclipse.disk;
     const Vec3Of<Real> shadow = TestShadow(v, f, motion, place, sunward, eclipse, m);
     const Real shadowPerspective = v.distance / (v.distance + Dot(shadow, v.sight));
-    const Real shadowWest = shadowPerspective * Dot(shadow, v.west) / Re;
-    const Real shadowNorth = shadowPerspective * Dot(shadow, v.north) / Re;
+    const Real shadowWest = shadowPerspective * Dot(shadow, v.west) * PerRe;
+    const Real shadowNorth = shadowPerspective * Dot(shadow, v.north) * PerRe;
 
     const Real km[PhenomenonCount] = {
         Combine(m.sightDepth, m.sightDisk, Min(m.litHalf, m.litEllipse)),              // Transit
@@ -223,8 +227,9 @@ void PhenomenaInLanes(const JupiterView& v, const PhenomenaFrame& f, uint8_t moo
         Max(m.eclipseBehind, m.eclipseDisk),                                           // Eclipse
     };
     Real calm[PhenomenonCount];
+    const Real perRate = 1 / m.rate;
     for (int p = 0; p < PhenomenonCount; ++p) {
-        m.seconds[p] = km[p] / m.rate;
+        m.seconds[p] = km[p] * perRate;
         // Far outside the theory's span its series can leave no orbit at all: then nothing is
         // promised, rather than a calm that never ends.
         calm[p] = Select(Ordered(m.seconds[p]), Abs(m.seconds[p]), Real(0));
