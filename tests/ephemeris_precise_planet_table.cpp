@@ -121,7 +121,8 @@ TEST(ephemeris_precise_planet_table, TheEarthsOffsetIsItsSeriesToAFewMetres) {
         double reference[3] = {}, growing[3] = {};
         for (int j = 0; j < t.offsetCount; ++j) {
             double turns = 0;
-            for (int a = 0; a < LunarArgumentCount; ++a) turns += t.offsetMultiplier[a * t.offsetCount + j] * lunar.turns[a];
+            for (int a = 0; a < LunarArgumentCount; ++a)
+                turns += t.offsetMultiplier[a * t.offsetCount + j] * lunar.turns[a];
             const double factor = j >= t.offsetGrowingFrom ? day / 36525 : 1;
             for (int axis = 0; axis < 3; ++axis) {
                 const double term = (t.offsetCosine[axis * t.offsetCount + j] * std::cos(2 * M_PI * turns) +

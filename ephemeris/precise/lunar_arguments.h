@@ -1,7 +1,7 @@
 // The Moon's mean arguments, which the series of the Earth's monthly offset from the Earth-Moon
 // barycentre is summed over (planet_table.h; fitted by tools/planets/). Polynomials in Julian
-// centuries of TT from J2000, degrees, as Meeus gives them (Astronomical Algorithms, 2nd ed., 1998, eqs. 47.1 to 47.5, after Chapront-
-// Touze and Chapront's lunar theory as revised in 1998). The series' coefficients are fitted to
+// centuries of TT from J2000, degrees, as Meeus gives them (Astronomical Algorithms, 2nd ed.,
+// 1998, eqs. 47.1 to 47.5, after Chapront-Touze and Chapront's lunar theory as revised in 1998). The series' coefficients are fitted to
 // JPL's Moon with these very arguments (tools/planets/), so any error of theirs over the
 // centuries is taken up by the fit, as long as it stays a slow drift.
 //

@@ -116,8 +116,8 @@ const MoonTheory& PreciseTheory(TimeScale scale) {
     static const MoonTheory ut{"precise", AllPhenomena, UtWithin(FirstTtSecond(), true),
                                UtWithin(LastTtSecond(), false), ComputeUt, ComputeManyUt, VectorsUt, Sources, JupiterUt,
                                ContactsUt, MutualUt};
-    static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, ComputeManyTt, VectorsTt,
-                               Sources, JupiterTt, ContactsTt, MutualTt};
+    static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, ComputeManyTt,
+                               VectorsTt, Sources, JupiterTt, ContactsTt, MutualTt};
     return scale == TimeScale::UT ? ut : tt;
 }
 

@@ -173,15 +173,18 @@ inline void StoreFloats(float* x, const typename FloatLanes<Width>::Type& v) {
     __builtin_memcpy(x, &v, sizeof v);
 }
 
-// Sixteen lanes widened to doubles and added in pairs, fours, eights and sixteens: written out,
-// so that they stay in registers.
-inline double FloatTotal(const float* f) {
-    const double p0 = double(f[0]) + double(f[1]), p1 = double(f[2]) + double(f[3]);
-    const double p2 = double(f[4]) + double(f[5]), p3 = double(f[6]) + double(f[7]);
-    const double p4 = double(f[8]) + double(f[9]), p5 = double(f[10]) + double(f[11]);
-    const double p6 = double(f[12]) + double(f[13]), p7 = double(f[14]) + double(f[15]);
-    return ((p0 + p1) + (p2 + p3)) + ((p4 + p5) + (p6 + p7));
+// Sixteen lanes widened to doubles and added in pairs, fours, eights and sixteens, in the path's
+// registers of doubles: the eight first lanes' total (Total), the eight last ones', the two added.
+template <int Doubles>
+inline double FloatTotalInRegisters(const float* f) {
+    Lanes<Doubles> low, high;
+    for (int k = 0; k < SinCosBlock / Doubles; ++k) {
+        Load<Doubles>(f + k * Doubles, low[k]);
+        Load<Doubles>(f + SinCosBlock + k * Doubles, high[k]);
+    }
+    return Total<Doubles>(low) + Total<Doubles>(high);
 }
+
 
 // The sums of one axis, lane l of register k holding the terms k Width + l, + 16, ...
 template <int Width>
@@ -259,10 +262,10 @@ void CombinationSums(const CombinationSeries& series, const CombinationArguments
     alignas(64) float lanes[F];
     for (int axis = 0; axis < 3; ++axis) {
         for (int k = 0; k < registers; ++k) StoreFloats<Width>(lanes + k * Width, sums[axis].value[k]);
-        value[axis] = FloatTotal(lanes);
+        value[axis] = FloatTotalInRegisters<Width / 2>(lanes);
         if constexpr (Rates) {
             for (int k = 0; k < registers; ++k) StoreFloats<Width>(lanes + k * Width, sums[axis].rate[k]);
-            rate[axis] = FloatTotal(lanes);
+            rate[axis] = FloatTotalInRegisters<Width / 2>(lanes);
         }
     }
 }

@@ -52,7 +52,9 @@ OffsetColumns ColumnsOf(const std::vector<OffsetTerm>& terms) {
     for (int power = 0; power <= 1; ++power)
         for (const OffsetTerm& t : terms)
             if (t.power == power) ordered.push_back(&t);
-    const auto padded = [](size_t n) { return static_cast<int>((n + SinCosFloatBlock - 1) / SinCosFloatBlock * SinCosFloatBlock); };
+    const auto padded = [](size_t n) {
+        return static_cast<int>((n + SinCosFloatBlock - 1) / SinCosFloatBlock * SinCosFloatBlock);
+    };
     OffsetColumns c;
     size_t steady = 0;
     for (const OffsetTerm& t : terms) steady += t.power == 0;
@@ -64,7 +66,8 @@ OffsetColumns ColumnsOf(const std::vector<OffsetTerm>& terms) {
     for (size_t i = 0; i < ordered.size(); ++i) {
         const OffsetTerm& t = *ordered[i];
         const size_t at = i < steady ? i : c.growingFrom + (i - steady);
-        for (int a = 0; a < LunarArgumentCount; ++a) c.multiplier[a * c.count + at] = static_cast<float>(t.multipliers[a]);
+        for (int a = 0; a < LunarArgumentCount; ++a)
+            c.multiplier[a * c.count + at] = static_cast<float>(t.multipliers[a]);
         for (int axis = 0; axis < 3; ++axis) {
             c.cosine[axis * c.count + at] = static_cast<float>(t.cosine[axis] / MetresPerAu);
             c.sine[axis * c.count + at] = static_cast<float>(t.sine[axis] / MetresPerAu);
