@@ -120,22 +120,40 @@ inline LaneMoons ElementLanes<Quad>(uint8_t) {
     return LaneMoons{{1, 2, 3, 4}};
 }
 
+// One quantity of the moons' totals (or their mean longitudes), in the lanes: read straight from
+// the sums for a moon alone, gathered for a quad.
+inline double TotalOf(const L12Sums& s, const LaneMoons& lanes, L12Element element, double SeriesTotals::*part,
+                      double) {
+    return s.totals[lanes.moon[0]][static_cast<int>(element)].*part;
+}
+inline Quad TotalOf(const L12Sums& s, const LaneMoons& lanes, L12Element element, double SeriesTotals::*part, Quad) {
+    const int e = static_cast<int>(element);
+    return QuadOf(s.totals[lanes.moon[0]][e].*part, s.totals[lanes.moon[1]][e].*part,
+                  s.totals[lanes.moon[2]][e].*part, s.totals[lanes.moon[3]][e].*part);
+}
+inline double MeanOf(const double (&perMoon)[5], const LaneMoons& lanes, double) { return perMoon[lanes.moon[0]]; }
+inline Quad MeanOf(const double (&perMoon)[5], const LaneMoons& lanes, Quad) {
+    return QuadOf(perMoon[lanes.moon[0]], perMoon[lanes.moon[1]], perMoon[lanes.moon[2]], perMoon[lanes.moon[3]]);
+}
+inline double MeanLongitudeOf(const LaneMoons& lanes, double days, double) {
+    return l12MeanLongitude[lanes.moon[0] - 1][0] + l12MeanLongitude[lanes.moon[0] - 1][1] * days;
+}
+inline Quad MeanLongitudeOf(const LaneMoons& lanes, double days, Quad) {
+    double at[4];
+    for (int l = 0; l < 4; ++l) at[l] = MeanLongitudeOf(LaneMoons{{lanes.moon[l]}}, days, 0.0);
+    return QuadOf(at[0], at[1], at[2], at[3]);
+}
+inline double MeanRateOf(const LaneMoons& lanes, double) { return l12MeanLongitude[lanes.moon[0] - 1][1]; }
+inline Quad MeanRateOf(const LaneMoons& lanes, Quad) {
+    return QuadOf(l12MeanLongitude[lanes.moon[0] - 1][1], l12MeanLongitude[lanes.moon[1] - 1][1],
+                  l12MeanLongitude[lanes.moon[2] - 1][1], l12MeanLongitude[lanes.moon[3] - 1][1]);
+}
+
 template <typename Real>
 Elements<Real> ElementsOf(const L12Sums& s, double days, uint8_t moons) {
-    const auto& sums = s.totals;
-    const auto& sinMean = s.sinMean;
-    const auto& cosMean = s.cosMean;
-    double meanLongitude[5] = {}, meanRate[5] = {};
-    for (int i = 1; i <= 4; ++i) {
-        if (!(moons & (1u << i))) continue;
-        meanLongitude[i] = l12MeanLongitude[i - 1][0] + l12MeanLongitude[i - 1][1] * days;
-        meanRate[i] = l12MeanLongitude[i - 1][1];
-    }
     const LaneMoons lanes = ElementLanes<Real>(moons);
     const auto of = [&](L12Element element, double SeriesTotals::*part) {
-        const int e = static_cast<int>(element);
-        const double perMoon[5] = {0, sums[1][e].*part, sums[2][e].*part, sums[3][e].*part, sums[4][e].*part};
-        return Gather<Real>(perMoon, lanes);
+        return TotalOf(s, lanes, element, part, Real());
     };
     Real fix[5], fixRate[5];
     Corrections<Real>(ChebyshevAt(days), lanes, fix, fixRate);
@@ -143,8 +161,8 @@ Elements<Real> ElementsOf(const L12Sums& s, double days, uint8_t moons) {
     Elements<Real> e;
     e.a = of(L12Element::SemiMajorAxis, &SeriesTotals::cos);
     e.aRate = of(L12Element::SemiMajorAxis, &SeriesTotals::cosRate);
-    e.L = AngleInTurn((Gather<Real>(meanLongitude, lanes) + longitude) + fix[0]);
-    e.LRate = (Gather<Real>(meanRate, lanes) + of(L12Element::MeanLongitude, &SeriesTotals::sinRate)) + fixRate[0];
+    e.L = AngleInTurn((MeanLongitudeOf(lanes, days, Real()) + longitude) + fix[0]);
+    e.LRate = (MeanRateOf(lanes, Real()) + of(L12Element::MeanLongitude, &SeriesTotals::sinRate)) + fixRate[0];
     e.k = of(L12Element::Eccentricity, &SeriesTotals::cos) + fix[1];
     e.kRate = of(L12Element::Eccentricity, &SeriesTotals::cosRate) + fixRate[1];
     e.h = of(L12Element::Eccentricity, &SeriesTotals::sin) + fix[2];
@@ -156,8 +174,8 @@ Elements<Real> ElementsOf(const L12Sums& s, double days, uint8_t moons) {
     // x at the mean longitude: it less L, but for whole turns (and for the rounding of L, far
     // below what the two steps of Kepler's equation take away).
     e.x = -(longitude + fix[0]);
-    e.sinF = Gather<Real>(sinMean, lanes);
-    e.cosF = Gather<Real>(cosMean, lanes);
+    e.sinF = MeanOf(s.sinMean, lanes, Real());
+    e.cosF = MeanOf(s.cosMean, lanes, Real());
     return e;
 }
 

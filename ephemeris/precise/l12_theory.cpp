@@ -203,7 +203,9 @@ void AddDroppedTerms(int moon, double days, SeriesTotals sums[L12ElementCount]) 
 
 // The totals of every moon asked for (the others are left zero).
 L12Sums SumsOf(double days, uint8_t moons, L12Options options) {
-    L12Sums sums{};
+    // A moon alone is read alone; a quad's lanes of moons not asked for read zeros.
+    L12Sums sums;
+    if (!MoonAlone(moons)) sums = L12Sums{};
     if (moons == 0x1e && !options.library) {
         SeriesSetSums out;
         SumSeriesSet(TermLayout().all, days, out);

@@ -74,6 +74,11 @@ template <typename Real>
 inline Vec3Of<Real> FirstPoint(const LineTest<Real>& t, Vec3Of<Real> d) {
     return Select(t.disk >= 0.0, t.foot, t.foot - Sqrt(Re * Re - t.rho * t.rho) * d);
 }
+// A moon alone takes the branch, and no root it does not need.
+inline Vec3 FirstPoint(const LineTest<double>& t, Vec3 d) {
+    if (t.disk >= 0) return t.foot;
+    return t.foot - Sqrt(Re * Re - t.rho * t.rho) * d;
+}
 
 
 template <typename Real>
@@ -139,6 +144,9 @@ inline SunRay<Real> RayThrough(const JupiterView& v, const PhenomenaFrame& f, Ve
 template <typename Real>
 inline Vec3Of<Real> ShadowPoint(const JupiterView& v, const SunRay<Real>& r, const LineTest<Real>& t) {
     return Unstretched(Select(r.upstream < 0.0, FirstPoint(t, r.direction), t.foot), v.pole);
+}
+inline Vec3 ShadowPoint(const JupiterView& v, const SunRay<double>& r, const LineTest<double>& t) {
+    return Unstretched(r.upstream < 0 ? FirstPoint(t, r.direction) : t.foot, v.pole);
 }
 
 template <typename Real>
