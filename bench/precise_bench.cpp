@@ -1,7 +1,8 @@
 // The cost of the precise theory: one whole instant of the four moons (planets, light times,
 // offsets, shadows and every phenomenon with its calm), one moon alone, what a peer computes
 // for its instant (Jupiter's geocentric vector and the four moons' jovicentric ones), the
-// series alone with the fast sines and with the C library's, the planets alone, and a year of
+// series alone with the fast sines and with the C library's, the planets alone (and the Earth's
+// offset from the barycentre alone), what a table takes minute by minute, and a year of
 // phenomena found by stepping on the calm. The instants are the peer scripts': 4096 of them from
 // 1900-01-01 00:00 UT, 26.7182818 days apart, so that no two calls see similar angles. Each
 // benchmark counts instants (or, for the year, evaluations) as items: compare items per second.
@@ -14,8 +15,10 @@
 #include "ephemeris/civil_days.h"
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
+#include "ephemeris/precise/lunar_arguments.h"
 #include "ephemeris/precise/planet_table.h"
 #include "ephemeris/precise/precise_theory.h"
+#include "ephemeris/precise/sincos.h"
 
 namespace {
 
@@ -112,6 +115,42 @@ void BM_PlanetTable(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanetTable);
 
+// What Jupiter's view takes of the table: the places, and Jupiter's velocity, without the
+// Earth's (the rates of its offset's series).
+void BM_PlanetTableForTheView(benchmark::State& state) {
+    const Instants& instants = SampleInstants();
+    int k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PlanetsAt(double(instants.seconds[k]) / 86400 - 10957.5, false));
+        k = (k + 1) % InstantCount;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlanetTableForTheView);
+
+// The Earth's offset from the Earth-Moon barycentre alone: its series of some hundred terms in
+// the Moon's arguments, summed in floats (what the table's 16-day segments used to hold).
+void BM_EarthOffsetSeries(benchmark::State& state) {
+    const Instants& instants = SampleInstants();
+    const PlanetTables& t = compiledPlanetTables;
+    const CombinationSeries series{LunarArgumentCount, t.offsetCount, t.offsetGrowingFrom, t.offsetMultiplier,
+                                   t.offsetCosine, t.offsetSine};
+    int k = 0;
+    for (auto _ : state) {
+        const double days = double(instants.seconds[k]) / 86400 - 10957.5;
+        const LunarArgumentTurns lunar = LunarArgumentTurnsAt(days);
+        CombinationArguments at{};
+        for (int a = 0; a < LunarArgumentCount; ++a) at.turns[a] = float(lunar.turns[a]);
+        at.growth = float(days / 36525);
+        double offset[3];
+        SumCombinationSeries(series, at, offset);
+        benchmark::DoNotOptimize(offset);
+        k = (k + 1) % InstantCount;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EarthOffsetSeries);
+
 void BM_Plan94EarthAndJupiter(benchmark::State& state) {
     const Instants& instants = SampleInstants();
     int k = 0;
@@ -138,6 +177,24 @@ void BM_PlanetsAlone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlanetsAlone);
+
+// What a table takes of the theory: one-minute instants in groups of 32, all four moons, by
+// computeMany (the same values as compute but for the calm); items are instants.
+void BM_PreciseRowsMinuteByMinute(benchmark::State& state) {
+    const MoonTheory& theory = PreciseTheory(TimeScale::UT);
+    constexpr int Group = 32;
+    int64_t seconds[Group];
+    MoonSky skies[Group];
+    int64_t first = DaysFromCivil(2027, 1, 1) * SecondsPerDay;
+    for (auto _ : state) {
+        for (int k = 0; k < Group; ++k) seconds[k] = first + 60 * k;
+        theory.computeMany(seconds, Group, AllMoons, skies);
+        benchmark::DoNotOptimize(skies);
+        first += 60 * Group;
+    }
+    state.SetItemsProcessed(state.iterations() * Group);
+}
+BENCHMARK(BM_PreciseRowsMinuteByMinute);
 
 // A year of every phenomenon of every moon, each phenomenon found on its own by stepping on its
 // calm as an event search does: items are face evaluations of one moon.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ephemeris/instant.h"
 #include "ephemeris/precise/l12_tables.h"
 #include "ephemeris/precise/sincos.h"
 
@@ -134,22 +136,37 @@ TEST(ephemeris_precise_l12_theory, VelocityIsTheRateOfThePosition) {
     }
 }
 
-TEST(ephemeris_precise_l12_theory, FastSumsStayWithin1e12OfTheCLibrary) {
-    double worst = 0;
+// The fast sums take the smallest terms' sines and cosines in floats and reduce every argument
+// in turns, and add their terms in another order: against the C library's sines of the
+// arguments in radians they may differ by the floats' bound, and by one unit in the last place
+// of the mean longitude (up to 1.1e6 rad, Io's at the span's ends, where a unit is 2.3e-10 rad)
+// that the change of the series' last bits can tip their sum over: at most 10 cm of Io's orbit.
+double MeanDistanceKm(int moon);
+
+double MeanLongitudeRoundingKm(int moon) {
+    double largest = 0;
+    for (double day : {L12FirstDay(), L12LastDay()})
+        largest = std::max(largest, std::fabs(l12MeanLongitude[moon][0] + l12MeanLongitude[moon][1] * day));
+    return (std::nextafter(largest, HUGE_VAL) - largest) * MeanDistanceKm(moon) * 1.02;
+}
+
+TEST(ephemeris_precise_l12_theory, FastSumsStayWithinTheFloatsBoundOfTheCLibrary) {
+    double worst[5] = {};
     for (double day : SpreadDays(2000, 12)) {
         L12State fast[5], library[5];
         ComputeL12States(day, AllMoons, fast);
         ComputeL12States(day, AllMoons, library, {.library = true});
         for (int i = 1; i <= 4; ++i) {
-            const double relative = DistanceKm(fast[i].position, library[i].position) / Norm(library[i].position) /
-                                    KilometresPerAu;
-            worst = std::max(worst, relative);
+            worst[i] = std::max(worst[i], DistanceKm(fast[i].position, library[i].position));
             double dv[3];
             for (int k = 0; k < 3; ++k) dv[k] = fast[i].velocity[k] - library[i].velocity[k];
-            EXPECT_LT(Norm(dv) / Norm(library[i].velocity), 1e-12) << "moon " << i << " day " << day;
+            EXPECT_LT(Norm(dv) / Norm(library[i].velocity), 1e-9) << "moon " << i << " day " << day;
         }
     }
-    EXPECT_LT(worst, 1e-12);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_LT(MeanLongitudeRoundingKm(i - 1), 1.1e-4) << "moon " << i;
+        EXPECT_LT(worst[i], l12FloatBoundKm[i - 1] + MeanLongitudeRoundingKm(i - 1)) << "moon " << i;
+    }
 }
 
 // One moon alone gives what it gives among all four, to the bit.
@@ -184,6 +201,26 @@ double DroppedBoundKm(int moon) {
     return bound;
 }
 
+// Every path's lanes give the same bits, for all four moons and for a few of them.
+TEST(ephemeris_precise_l12_theory, EveryPathGivesTheSameBits) {
+    for (double day : SpreadDays(300, 20)) {
+        L12State base[5];
+        ComputeL12StatesWith(SinCosPath::Sse2, day, AllMoons, base);
+        for (SinCosPath path : {SinCosPath::Avx, SinCosPath::Avx512}) {
+            if (!SinCosPathAvailable(path)) continue;
+            for (uint8_t moons : {uint8_t(0x1e), uint8_t(0x0a), uint8_t(0x14)}) {
+                L12State states[5];
+                ComputeL12StatesWith(path, day, moons, states);
+                for (int i = 1; i <= 4; ++i) {
+                    if (!(moons & (1u << i))) continue;
+                    EXPECT_EQ(std::memcmp(&states[i], &base[i], sizeof(L12State)), 0)
+                        << "moon " << i << " of " << int(moons) << " path " << int(path) << " day " << day;
+                }
+            }
+        }
+    }
+}
+
 TEST(ephemeris_precise_l12_theory, TermsLeftOutCannotMoveAMoonByAKilometre) {
     ASSERT_GT(l12DroppedTermCount, 0);
     ASSERT_EQ(l12TermCount + l12DroppedTermCount, 490) << "the data file's periodic terms, kept or left out";
@@ -195,6 +232,42 @@ TEST(ephemeris_precise_l12_theory, TermsLeftOutCannotMoveAMoonByAKilometre) {
         ComputeL12States(day, AllMoons, whole, {.droppedTerms = true});
         for (int i = 1; i <= 4; ++i)
             EXPECT_LT(DistanceKm(shipped[i].position, whole[i].position), DroppedBoundKm(i - 1)) << "moon " << i;
+    }
+}
+
+// The terms summed in floats are the smallest of their moon, and all of them together cannot
+// move it by more than 5 cm, as the generator says (l12FloatBoundKm): an error of a float's sine
+// or cosine in one of them moves a, L by it times their amplitude, z and zeta by up to sqrt 2
+// times as much.
+TEST(ephemeris_precise_l12_theory, TermsInFloatsAreTheSmallestAndCannotMoveAMoonBy5Cm) {
+    for (int moon = 0; moon < 4; ++moon) {
+        double bound = 0, largestInFloats = 0, smallestInDoubles = HUGE_VAL;
+        int inFloats = 0;
+        for (int e = 0; e < L12ElementCount; ++e) {
+            const L12Series& series = l12Series[moon][e];
+            ASSERT_TRUE(series.doubles >= 0 && series.doubles <= series.count);
+            const double lever =
+                kmPerUnit[e] * (e == 0 ? KilometresPerAu : MeanDistanceKm(moon)) * (e >= 2 ? std::sqrt(2.0) : 1.0);
+            for (int j = 0; j < series.count; ++j) {
+                const L12Term& t = l12Terms[series.first + j];
+                if (e == 0 && t.frequency == 0) {
+                    EXPECT_LT(j, series.doubles) << "the mean distance is summed in doubles";
+                    continue;
+                }
+                const double km = std::fabs(t.amplitude) * lever;
+                if (j < series.doubles) {
+                    smallestInDoubles = std::min(smallestInDoubles, km);
+                } else {
+                    largestInFloats = std::max(largestInFloats, km);
+                    bound += km * FloatSinCosError;
+                    ++inFloats;
+                }
+            }
+        }
+        EXPECT_GT(inFloats, 20) << "moon " << moon + 1;
+        EXPECT_LE(largestInFloats, smallestInDoubles) << "moon " << moon + 1;
+        EXPECT_LT(bound, 5e-5) << "moon " << moon + 1;
+        EXPECT_NEAR(l12FloatBoundKm[moon], bound, 1e-12) << "moon " << moon + 1;
     }
 }
 
@@ -234,38 +307,125 @@ TEST(ephemeris_precise_sincos, EveryAvailablePathGivesTheSameBits) {
 
 namespace {
 
-// The series kernels of every path this processor has give the same bits too: arguments
-// brought within a turn, sines and cosines, and the eight partial sums in their fixed order.
-TEST(ephemeris_precise_sincos, EveryAvailablePathSumsTheSeriesToTheSameBits) {
-    constexpr int groups = 20, n = groups * SinCosBlock;
-    std::mt19937_64 random(16);
-    std::vector<double> amplitude(n), phase(n), frequency(n), rate(n);
-    for (int j = 0; j < n; ++j) {
-        amplitude[j] = std::uniform_real_distribution<double>(-1e-3, 1e-3)(random);
-        phase[j] = std::uniform_real_distribution<double>(-7, 7)(random);
-        frequency[j] = std::uniform_real_distribution<double>(-25, 25)(random);
-        rate[j] = amplitude[j] * frequency[j];
+// A set of series for the kernels, laid out as the evaluator lays out a moon's: the parts of each
+// series in columns padded to groups of eight, their arguments back to back in the two blocks.
+struct SetFixture {
+    std::vector<double> amplitude, rate, phase[2], frequency[2];
+    std::vector<int> termBlock;   // the block of each column's term, -1 for padding
+    std::vector<int> termAt;      // its argument in that block
+    SeriesSet set;
+
+    // counts[series][block] terms; amplitudes from amplitudeOf(column), arguments from argumentOf.
+    template <typename Amplitude, typename Argument>
+    SetFixture(const std::vector<std::array<int, 2>>& counts, const std::vector<SeriesParts>& parts,
+               Amplitude amplitudeOf, Argument argumentOf) {
+        int from[2] = {0, 0}, reach[2] = {0, 0};
+        for (size_t e = 0; e < counts.size(); ++e) {
+            for (int b = 0; b < 2; ++b) {
+                const int n = counts[e][b], groups = (n + SinCosBlock - 1) / SinCosBlock;
+                set.part[e][b] = SeriesPart{int(amplitude.size()), groups, from[b]};
+                for (int j = 0; j < groups * SinCosBlock; ++j) {
+                    const bool term = j < n;
+                    const double a = term ? amplitudeOf(int(amplitude.size())) : 0;
+                    amplitude.push_back(a);
+                    rate.push_back(a * 1.7);
+                    termBlock.push_back(term ? b : -1);
+                    termAt.push_back(from[b] + j);
+                }
+                reach[b] = std::max(reach[b], from[b] + groups * SinCosBlock);
+                from[b] += n;
+            }
+            set.parts[e] = parts[e];
+        }
+        for (int b = 0; b < 2; ++b) {
+            const int width = b == 0 ? SinCosBlock : SinCosFloatBlock;
+            set.groups[b] = (std::max(reach[b], from[b] + 1) + width - 1) / width;
+            phase[b].assign(set.groups[b] * width, 0.0);
+            frequency[b].assign(set.groups[b] * width, 0.0);
+            for (int j = 0; j < from[b]; ++j) argumentOf(b, phase[b][j], frequency[b][j]);
+            set.phase[b] = phase[b].data();
+            set.frequency[b] = frequency[b].data();
+        }
+        set.amplitude = amplitude.data();
+        set.rate = rate.data();
+        set.count = int(counts.size());
+        set.pickedCount = 1;
+        set.picked[0] = from[0] - 1;
     }
-    const SeriesColumns columns{amplitude.data(), phase.data(), frequency.data(), rate.data()};
+};
+
+const std::vector<SeriesParts> fourParts = {SeriesParts::Both, SeriesParts::Cosines, SeriesParts::Sines,
+                                            SeriesParts::Both};
+
+// Every path of the float sines this processor has gives the same bits, each within
+// FloatSinCosError of the double sine of the angle it was rounded from.
+TEST(ephemeris_precise_sincos, EveryAvailablePathGivesTheSameFloatBitsWithinTheFloatError) {
+    std::mt19937_64 random(19);
+    std::vector<double> angle(1 << 16);
+    std::vector<float> x(angle.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        angle[i] = std::uniform_real_distribution<double>(-M_PI, M_PI)(random);
+        x[i] = float(angle[i]);
+    }
+    std::vector<float> s0(x.size()), c0(x.size());
+    SinCosFloatManyWith(SinCosPath::Sse2, x.data(), s0.data(), c0.data(), int(x.size()));
+    for (SinCosPath path : {SinCosPath::Avx, SinCosPath::Avx512}) {
+        if (!SinCosPathAvailable(path)) continue;
+        std::vector<float> s(x.size()), c(x.size());
+        SinCosFloatManyWith(path, x.data(), s.data(), c.data(), int(x.size()));
+        EXPECT_EQ(std::memcmp(s.data(), s0.data(), s.size() * sizeof(float)), 0) << "path " << int(path);
+        EXPECT_EQ(std::memcmp(c.data(), c0.data(), c.size() * sizeof(float)), 0) << "path " << int(path);
+    }
+    for (size_t i = 0; i < x.size(); ++i) {
+        ASSERT_NEAR(s0[i], std::sin(angle[i]), FloatSinCosError) << angle[i];
+        ASSERT_NEAR(c0[i], std::cos(angle[i]), FloatSinCosError) << angle[i];
+    }
+}
+
+// The series kernels of every path this processor has give the same bits too, and the sums of
+// the series the C library's sines and cosines give, to the doubles' rounding and the floats'
+// error: a term summed into another series, or with another term's sine, is far outside.
+TEST(ephemeris_precise_sincos, EveryAvailablePathSumsTheSeriesToTheSameBits) {
+    std::mt19937_64 random(16);
+    const auto amplitudeOf = [&](int) { return std::uniform_real_distribution<double>(-1e-3, 1e-3)(random); };
+    const auto argumentOf = [&](int, double& phase, double& frequency) {
+        phase = std::uniform_real_distribution<double>(-2, 2)(random);
+        frequency = std::uniform_real_distribution<double>(-4, 4)(random);
+    };
+    SetFixture f({{13, 21}, {8, 3}, {30, 0}, {1, 40}}, fourParts, amplitudeOf, argumentOf);
+    ASSERT_TRUE(SeriesSetFits(f.set));
     for (double days : {-298000.3, -1.5, 0.0, 123456.789, 297000.1}) {
-        std::vector<double> s0(n), c0(n);
-        SinCosOfTermsWith(SinCosPath::Sse2, columns, 0, groups, days, s0.data(), c0.data());
-        SeriesTotals total0;
-        SumSeriesTermsWith(SinCosPath::Sse2, columns, SinCosBlock, groups - 2, 0, s0.data(), c0.data(), total0);
+        SeriesSetSums sums0;
+        SumSeriesSetWith(SinCosPath::Sse2, f.set, days, sums0);
         for (SinCosPath path : {SinCosPath::Avx, SinCosPath::Avx512}) {
             if (!SinCosPathAvailable(path)) continue;
-            std::vector<double> s(n), c(n);
-            SinCosOfTermsWith(path, columns, 0, groups, days, s.data(), c.data());
-            EXPECT_EQ(std::memcmp(s.data(), s0.data(), n * sizeof(double)), 0) << "path " << int(path) << " day " << days;
-            EXPECT_EQ(std::memcmp(c.data(), c0.data(), n * sizeof(double)), 0) << "path " << int(path) << " day " << days;
-            SeriesTotals total;
-            SumSeriesTermsWith(path, columns, SinCosBlock, groups - 2, 0, s.data(), c.data(), total);
-            EXPECT_EQ(std::memcmp(&total, &total0, sizeof total), 0) << "path " << int(path) << " day " << days;
+            SeriesSetSums sums;
+            SumSeriesSetWith(path, f.set, days, sums);
+            EXPECT_EQ(std::memcmp(sums.totals, sums0.totals, f.set.count * sizeof(SeriesTotals)), 0)
+                << "path " << int(path) << " day " << days;
+            EXPECT_EQ(std::memcmp(&sums.pickedSin[0], &sums0.pickedSin[0], sizeof(double)), 0) << "path " << int(path);
+            EXPECT_EQ(std::memcmp(&sums.pickedCos[0], &sums0.pickedCos[0], sizeof(double)), 0) << "path " << int(path);
         }
-        for (int j = 0; j < n; ++j) {
-            const double argument = phase[j] + frequency[j] * days;
-            // The argument itself carries a rounding of |argument| * 1.1e-16.
-            ASSERT_NEAR(s0[j], std::sin(argument), 1e-15 + std::fabs(argument) * 2.3e-16) << j;
+        for (int e = 0; e < f.set.count; ++e) {
+            double cos = 0, sin = 0, tolerance = 1e-15;
+            for (size_t j = 0; j < f.amplitude.size(); ++j) {
+                const int b = f.termBlock[j];
+                if (b < 0 || j < size_t(f.set.part[e][b].first) ||
+                    j >= size_t(f.set.part[e][b].first + f.set.part[e][b].groups * SinCosBlock))
+                    continue;
+                const double turns = f.phase[b][f.termAt[j]] + f.frequency[b][f.termAt[j]] * days;
+                cos += f.amplitude[j] * std::cos(2 * M_PI * turns);
+                sin += f.amplitude[j] * std::sin(2 * M_PI * turns);
+                // The argument carries a rounding of |turns| 2 pi * 1.1e-16 either way.
+                tolerance += std::fabs(f.amplitude[j]) * (b == 1 ? FloatSinCosError : std::fabs(turns) * 1.5e-15);
+            }
+            const SeriesTotals& t = sums0.totals[e];
+            if (f.set.parts[e] != SeriesParts::Sines) {
+                EXPECT_NEAR(t.cos, cos, tolerance) << "series " << e;
+            }
+            if (f.set.parts[e] != SeriesParts::Cosines) {
+                EXPECT_NEAR(t.sin, sin, tolerance) << "series " << e;
+            }
         }
     }
 }
@@ -274,53 +434,62 @@ TEST(ephemeris_precise_sincos, EveryAvailablePathSumsTheSeriesToTheSameBits) {
 
 namespace {
 
-// The promise the evaluator's bits rest on: lane l of each sum takes the terms l, l + 8, ... in
-// order, and the eight lanes are added as ((0 + 1) + (2 + 3)) + ((4 + 5) + (6 + 7)), whatever
-// the width of the registers a path keeps them in.
+// The promise the evaluator's bits rest on: lane l of each sum takes the terms l, l + 8, ... of
+// block 0 in order and then those of block 1, and the eight lanes are added as
+// ((0 + 1) + (2 + 3)) + ((4 + 5) + (6 + 7)), whatever the width of the registers a path keeps
+// them in. The arguments stand still (no frequency), so that the sines are known beforehand.
 TEST(ephemeris_precise_sincos, EveryAvailablePathTotalsTheLanesInTheFixedOrder) {
-    constexpr int groups = 7, n = groups * SinCosBlock;
     std::mt19937_64 random(17);
-    std::vector<double> amplitude(n), rate(n), s(n), c(n);
-    for (int j = 0; j < n; ++j) {
-        // Magnitudes far apart, so that any other order of the additions rounds differently.
-        const double scale = std::ldexp(1.0, int(random() % 60) - 30);
-        amplitude[j] = std::uniform_real_distribution<double>(-1, 1)(random) * scale;
-        rate[j] = std::uniform_real_distribution<double>(-1, 1)(random) * scale;
-        s[j] = std::uniform_real_distribution<double>(-1, 1)(random);
-        c[j] = std::uniform_real_distribution<double>(-1, 1)(random);
-    }
-    double lanes[4][SinCosBlock] = {};
-    for (int j = 0; j < n; ++j) {
-        const int l = j % SinCosBlock;
-        lanes[0][l] = lanes[0][l] + amplitude[j] * c[j];
-        lanes[1][l] = lanes[1][l] + amplitude[j] * s[j];
-        lanes[2][l] = lanes[2][l] - rate[j] * s[j];
-        lanes[3][l] = lanes[3][l] + rate[j] * c[j];
-    }
-    double expected[4];
-    for (int k = 0; k < 4; ++k) {
-        const double* x = lanes[k];
-        expected[k] = ((x[0] + x[1]) + (x[2] + x[3])) + ((x[4] + x[5]) + (x[6] + x[7]));
-    }
-    const SeriesColumns columns{amplitude.data(), nullptr, nullptr, rate.data()};
-    for (SinCosPath path : {SinCosPath::Sse2, SinCosPath::Avx, SinCosPath::Avx512}) {
-        if (!SinCosPathAvailable(path)) continue;
-        SeriesTotals total;
-        SumSeriesTermsWith(path, columns, 0, groups, 0, s.data(), c.data(), total);
-        const double got[4] = {total.cos, total.sin, total.cosRate, total.sinRate};
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], expected[k]) << "path " << int(path) << " sum " << k;
-        // A series read for its cosines or its sines alone gets those very sums, and zeros.
-        SeriesTotals cosines, sines;
-        SumSeriesTermsWith(path, columns, 0, groups, 0, s.data(), c.data(), cosines, SeriesParts::Cosines);
-        SumSeriesTermsWith(path, columns, 0, groups, 0, s.data(), c.data(), sines, SeriesParts::Sines);
-        EXPECT_EQ(cosines.cos, expected[0]) << "path " << int(path);
-        EXPECT_EQ(cosines.cosRate, expected[2]) << "path " << int(path);
-        EXPECT_EQ(cosines.sin, 0) << "path " << int(path);
-        EXPECT_EQ(cosines.sinRate, 0) << "path " << int(path);
-        EXPECT_EQ(sines.sin, expected[1]) << "path " << int(path);
-        EXPECT_EQ(sines.sinRate, expected[3]) << "path " << int(path);
-        EXPECT_EQ(sines.cos, 0) << "path " << int(path);
-        EXPECT_EQ(sines.cosRate, 0) << "path " << int(path);
+    // Magnitudes far apart, so that any other order of the additions rounds differently.
+    const auto amplitudeOf = [&](int) {
+        return std::uniform_real_distribution<double>(-1, 1)(random) * std::ldexp(1.0, int(random() % 60) - 30);
+    };
+    const auto argumentOf = [&](int, double& phase, double& frequency) {
+        phase = std::uniform_real_distribution<double>(-0.5, 0.5)(random);
+        frequency = 0;
+    };
+    SetFixture f({{27, 19}, {5, 40}, {16, 9}}, {SeriesParts::Both, SeriesParts::Cosines, SeriesParts::Sines},
+                 amplitudeOf, argumentOf);
+    ASSERT_TRUE(SeriesSetFits(f.set));
+    // The sines and cosines as the kernels take them: the angle made radians, for block 1 a float.
+    std::vector<double> angle(f.phase[0].size()), s0(angle.size()), c0(angle.size());
+    std::vector<float> angle1(f.phase[1].size()), s1(angle1.size()), c1(angle1.size());
+    for (size_t j = 0; j < angle.size(); ++j) angle[j] = f.phase[0][j] * TwoPi;
+    for (size_t j = 0; j < angle1.size(); ++j) angle1[j] = float(f.phase[1][j] * TwoPi);
+    SinCosManyWith(SinCosPath::Sse2, angle.data(), s0.data(), c0.data(), int(angle.size()));
+    SinCosFloatManyWith(SinCosPath::Sse2, angle1.data(), s1.data(), c1.data(), int(angle1.size()));
+    for (int e = 0; e < f.set.count; ++e) {
+        double lanes[4][SinCosBlock] = {};
+        for (int b = 0; b < 2; ++b) {
+            const SeriesPart& part = f.set.part[e][b];
+            for (int j = 0; j < part.groups * SinCosBlock; ++j) {
+                const int column = part.first + j, at = part.from + j, l = j % SinCosBlock;
+                const double s = b == 0 ? s0[at] : double(s1[at]), c = b == 0 ? c0[at] : double(c1[at]);
+                lanes[0][l] = lanes[0][l] + f.amplitude[column] * c;
+                lanes[1][l] = lanes[1][l] + f.amplitude[column] * s;
+                lanes[2][l] = lanes[2][l] - f.rate[column] * s;
+                lanes[3][l] = lanes[3][l] + f.rate[column] * c;
+            }
+        }
+        double expected[4];
+        for (int k = 0; k < 4; ++k) {
+            const double* x = lanes[k];
+            expected[k] = ((x[0] + x[1]) + (x[2] + x[3])) + ((x[4] + x[5]) + (x[6] + x[7]));
+        }
+        const bool cosines = f.set.parts[e] != SeriesParts::Sines, sines = f.set.parts[e] != SeriesParts::Cosines;
+        for (SinCosPath path : {SinCosPath::Sse2, SinCosPath::Avx, SinCosPath::Avx512}) {
+            if (!SinCosPathAvailable(path)) continue;
+            SeriesSetSums sums;
+            SumSeriesSetWith(path, f.set, 1234.5, sums);
+            const SeriesTotals& t = sums.totals[e];
+            // A series read for its cosines or its sines alone gets those very sums, and zeros.
+            EXPECT_EQ(t.cos, cosines ? expected[0] : 0) << "path " << int(path) << " series " << e;
+            EXPECT_EQ(t.sin, sines ? expected[1] : 0) << "path " << int(path) << " series " << e;
+            EXPECT_EQ(t.cosRate, cosines ? expected[2] : 0) << "path " << int(path) << " series " << e;
+            EXPECT_EQ(t.sinRate, sines ? expected[3] : 0) << "path " << int(path) << " series " << e;
+            EXPECT_EQ(sums.pickedSin[0], s0[f.set.picked[0]]) << "path " << int(path);
+            EXPECT_EQ(sums.pickedCos[0], c0[f.set.picked[0]]) << "path " << int(path);
+        }
     }
 }
 

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ephemeris/civil_days.h"
 #include "ephemeris/precise/precise_theory.h"
+#include "ephemeris/precise/sincos.h"
 
 namespace {
 
@@ -241,6 +244,67 @@ TEST(ephemeris_precise_moon_phenomena, ShadowOffsetsDoNotJumpAtTheLimb) {
     EXPECT_LT(step, 0.01) << "equatorial radii in one second";
     EXPECT_NEAR(std::hypot(after.shadowWest, after.shadowNorth * JupiterEquatorialRadiusKm / JupiterPolarRadiusKm), 1,
                 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+// The bits of a double, so that two numbers compare equal only when they are the same number.
+uint64_t Bits(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// Every path's lanes (two pairs, or one register of four with AVX) give the same bits, and so
+// does each moon alone in plain doubles, whichever others come with it: offsets, angles, every
+// phenomenon and calm, every margin and the places the contacts are judged from.
+TEST(ephemeris_precise_moon_phenomena, EveryPathAndEverySetOfMoonsGivesTheSameBits) {
+    for (int64_t s : SpreadInstants(400, 24)) {
+        const JupiterView view = ComputeJupiterView(TtSecondsOf(s, TimeScale::UT));
+        const PhenomenaFrame frame = MakePhenomenaFrame(view);
+        L12State states[5];
+        ComputeL12States(view.emittedDays, 0x1e, states);
+        MoonView base[5];
+        MoonMargins baseMargins[5];
+        MoonPlaces basePlaces[5];
+        ComputeMoonsPhenomenaWith(SinCosPath::Sse2, view, frame, 0x1e, states, base, baseMargins, basePlaces);
+        struct Run {
+            SinCosPath path;
+            uint8_t moons;
+        };
+        std::vector<Run> runs = {{SinCosPath::Sse2, 0x02}, {SinCosPath::Sse2, 0x0c}, {SinCosPath::Sse2, 0x14},
+                                 {SinCosPath::Sse2, 0x10}};
+        for (SinCosPath path : {SinCosPath::Avx, SinCosPath::Avx512})
+            if (SinCosPathAvailable(path)) runs.insert(runs.end(), {{path, 0x1e}, {path, 0x1a}, {path, 0x06}});
+        for (const Run& run : runs) {
+            MoonView views[5];
+            MoonMargins margins[5];
+            MoonPlaces places[5];
+            ComputeMoonsPhenomenaWith(run.path, view, frame, run.moons, states, views, margins, places);
+            for (int i = 1; i <= 4; ++i) {
+                if (!(run.moons & (1u << i))) continue;
+                const MoonView &a = views[i], &b = base[i];
+                const std::string where = "moon " + std::to_string(i) + " of " + std::to_string(run.moons) + " path " +
+                                          std::to_string(int(run.path)) + " at " + std::to_string(s);
+                const double got[] = {a.west, a.north, a.angle, a.radius, a.shadowWest, a.shadowNorth,
+                                      margins[i].sightDisk, margins[i].litEllipse, margins[i].shadowEllipse,
+                                      margins[i].eclipseDisk, places[i].place.x, places[i].seen.z};
+                const double want[] = {b.west, b.north, b.angle, b.radius, b.shadowWest, b.shadowNorth,
+                                       baseMargins[i].sightDisk, baseMargins[i].litEllipse,
+                                       baseMargins[i].shadowEllipse, baseMargins[i].eclipseDisk,
+                                       basePlaces[i].place.x, basePlaces[i].seen.z};
+                for (size_t k = 0; k < sizeof got / sizeof got[0]; ++k)
+                    ASSERT_EQ(Bits(got[k]), Bits(want[k])) << where << " #" << k;
+                for (int p = 0; p < PhenomenonCount; ++p) {
+                    ASSERT_EQ(a.on[p], b.on[p]) << where;
+                    ASSERT_EQ(Bits(a.calm[p]), Bits(b.calm[p])) << where;
+                    ASSERT_EQ(Bits(margins[i].seconds[p]), Bits(baseMargins[i].seconds[p])) << where;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

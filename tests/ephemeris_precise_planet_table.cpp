@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ephemeris/precise/lunar_arguments.h"
+#include "ephemeris/precise/sincos.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,7 +83,7 @@ TEST(ephemeris_precise_planet_table, VelocitiesAreTheRatesOfThePositions) {
     const Case cases[] = {
         {"J2000", 0.3},
         {"early in the table's first year", t.firstDay + 40.25},
-        {"late in a year's segment and a 16-day one", t.firstDay + 200 * t.segmentDays - 0.3},
+        {"late in a year's segment", t.firstDay + 200 * t.segmentDays - 0.3},
         {"the middle of a year's segment, 2027", 9862.6},
         {"in the table's last month", PlanetTableLastDay(t) - 20.7},
     };
@@ -93,6 +98,71 @@ TEST(ephemeris_precise_planet_table, VelocitiesAreTheRatesOfThePositions) {
         // And they are the bodies' own: the Earth near 30 km/s, Jupiter near 13.
         EXPECT_NEAR(Norm(at.earthVelocity) * perMetreASecond, 29800, 600) << c.what;
         EXPECT_NEAR(Norm(at.jupiterVelocity) * perMetreASecond, 13100, 800) << c.what;
+    }
+}
+
+// The Earth's offset from the barycentre is its series summed in floats: within a few metres of
+// the same columns summed in doubles with the C library's sines (the floats' arguments, sines
+// and sums each round to some 1e-7 of 4700 km), over the whole span; and the terms growing as T
+// are in it (without them the offset would be kilometres off at the span's ends).
+TEST(ephemeris_precise_planet_table, TheEarthsOffsetIsItsSeriesToAFewMetres) {
+    const PlanetTables& t = compiledPlanetTables;
+    const CombinationSeries series{LunarArgumentCount, t.offsetCount, t.offsetGrowingFrom, t.offsetMultiplier,
+                                   t.offsetCosine, t.offsetSine};
+    double worst = 0, growingShare = 0;
+    for (int k = 0; k <= 400; ++k) {
+        const double day = PlanetTableFirstDay(t) + (PlanetTableLastDay(t) - PlanetTableFirstDay(t)) * k / 400.0;
+        const LunarArgumentTurns lunar = LunarArgumentTurnsAt(day);
+        CombinationArguments at{};
+        for (int a = 0; a < LunarArgumentCount; ++a) at.turns[a] = float(lunar.turns[a]);
+        at.growth = float(day / 36525);
+        double sum[3];
+        SumCombinationSeries(series, at, sum);
+        double reference[3] = {}, growing[3] = {};
+        for (int j = 0; j < t.offsetCount; ++j) {
+            double turns = 0;
+            for (int a = 0; a < LunarArgumentCount; ++a)
+                turns += t.offsetMultiplier[a * t.offsetCount + j] * lunar.turns[a];
+            const double factor = j >= t.offsetGrowingFrom ? day / 36525 : 1;
+            for (int axis = 0; axis < 3; ++axis) {
+                const double term = (t.offsetCosine[axis * t.offsetCount + j] * std::cos(2 * M_PI * turns) +
+                                     t.offsetSine[axis * t.offsetCount + j] * std::sin(2 * M_PI * turns)) *
+                                    factor;
+                reference[axis] += term;
+                if (j >= t.offsetGrowingFrom) growing[axis] += term;
+            }
+        }
+        const Vec3 apart{sum[0] - reference[0], sum[1] - reference[1], sum[2] - reference[2]};
+        worst = std::max(worst, Norm(apart) * MetresPerAu);
+        growingShare = std::max(growingShare, Norm(Vec3{growing[0], growing[1], growing[2]}) * MetresPerAu);
+    }
+    EXPECT_LT(worst, 10.0);
+    EXPECT_GT(growingShare, 1000.0);
+}
+
+// Every path of the float sines sums a combination series to the same bits, rates included.
+TEST(ephemeris_precise_planet_table, EveryAvailablePathSumsTheOffsetToTheSameBits) {
+    const PlanetTables& t = compiledPlanetTables;
+    const CombinationSeries series{LunarArgumentCount, t.offsetCount, t.offsetGrowingFrom, t.offsetMultiplier,
+                                   t.offsetCosine, t.offsetSine};
+    for (double day : {-317000.3, -1.5, 9862.6, 290000.7}) {
+        const LunarArgumentTurns lunar = LunarArgumentTurnsAt(day);
+        CombinationArguments at{};
+        for (int a = 0; a < LunarArgumentCount; ++a) {
+            at.turns[a] = float(lunar.turns[a]);
+            at.rate[a] = float(lunar.rate[a]);
+        }
+        at.growth = float(day / 36525);
+        at.growthRate = float(1 / 36525.0);
+        double value0[3], rate0[3];
+        SumCombinationSeriesWith(SinCosPath::Sse2, series, at, value0, rate0);
+        for (SinCosPath path : {SinCosPath::Avx, SinCosPath::Avx512}) {
+            if (!SinCosPathAvailable(path)) continue;
+            double value[3], rate[3];
+            SumCombinationSeriesWith(path, series, at, value, rate);
+            EXPECT_EQ(std::memcmp(value, value0, sizeof value), 0) << "path " << int(path) << " day " << day;
+            EXPECT_EQ(std::memcmp(rate, rate0, sizeof rate), 0) << "path " << int(path) << " day " << day;
+        }
     }
 }
 

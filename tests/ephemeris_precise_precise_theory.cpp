@@ -14,6 +14,7 @@
 
 #include "ephemeris/civil_days.h"
 #include "ephemeris/moon_model.h"
+#include "ephemeris/precise/delta_t.h"
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
 #include "ephemeris/precise/moon_phenomena.h"
@@ -169,6 +170,61 @@ TEST(ephemeris_precise_precise_theory, VectorsInUtAreTheTtOnesDeltaTLater) {
     for (int i = 1; i <= 4; ++i) {
         const double apart = std::hypot(ut.km[i][0] - tt.km[i][0], ut.km[i][1] - tt.km[i][1], ut.km[i][2] - tt.km[i][2]);
         EXPECT_LE(apart, moonSpeedBound[i] * (fraction + 1e-3)) << "moon " << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t Bits(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// Many instants at once give each of them the very values it gets alone, but for the calm:
+// every count around the pairs and groups a table takes, minute steps and odd ones, both time
+// scales, all four moons and a few, and instants on both sides of one of Delta T's steps.
+TEST(ephemeris_precise_precise_theory, ManyAtOnceAreTheInstantsOneByOne) {
+    struct Case {
+        const char* what;
+        TimeScale scale;
+        int64_t first, step;
+        uint8_t moons;
+    };
+    const int64_t year2027 = DaysFromCivil(2027, 1, 1) * SecondsPerDay;
+    const int64_t step2005 = NextDeltaTStep(DaysFromCivil(2004, 6, 1) * SecondsPerDay);
+    const Case cases[] = {
+        {"minutes of 2027 in UT, four moons", TimeScale::UT, year2027, 60, 0x1e},
+        {"odd steps in TT, four moons", TimeScale::TT, year2027 - 86400 * 4000, 4567, 0x1e},
+        {"minutes across Delta T's step at 2005, four moons", TimeScale::UT, step2005 - 600, 60, 0x1e},
+        {"Io and Ganymede", TimeScale::UT, year2027 + 3600, 97, 0x0a},
+        {"Callisto alone", TimeScale::TT, year2027, 61, 0x10},
+    };
+    for (const Case& c : cases) {
+        const MoonTheory& theory = PreciseTheory(c.scale);
+        for (int count : {0, 1, 2, 3, 7, 32, 33}) {
+            std::vector<int64_t> seconds;
+            for (int k = 0; k < count; ++k) seconds.push_back(c.first + c.step * k);
+            std::vector<MoonSky> many(static_cast<size_t>(count));
+            theory.computeMany(seconds.data(), count, c.moons, many.data());
+            for (int k = 0; k < count; ++k) {
+                MoonSky one;
+                theory.compute(seconds[k], c.moons, one);
+                ASSERT_EQ(Bits(many[k].julianDay), Bits(one.julianDay)) << c.what;
+                for (int i = 1; i <= 4; ++i) {
+                    if (!(c.moons & (1u << i))) continue;
+                    const MoonView &a = many[k].moon[i], &b = one.moon[i];
+                    const double got[] = {a.west, a.north, a.angle, a.radius, a.shadowWest, a.shadowNorth};
+                    const double want[] = {b.west, b.north, b.angle, b.radius, b.shadowWest, b.shadowNorth};
+                    for (int f = 0; f < 6; ++f)
+                        ASSERT_EQ(Bits(got[f]), Bits(want[f])) << c.what << ", " << count << " instants, instant " << k
+                                                               << ", moon " << i << ", number " << f;
+                    for (int p = 0; p < PhenomenonCount; ++p) ASSERT_EQ(a.on[p], b.on[p]) << c.what << " " << k;
+                }
+            }
+        }
     }
 }
 

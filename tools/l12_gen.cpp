@@ -12,7 +12,9 @@
 // Of each periodic term only amplitude, phase and frequency are kept; the other columns describe
 // the term. The smallest terms of each moon are left out, as long as all of them together cannot
 // move that moon by more than half a kilometre; they go into a table of their own, which the
-// tests use to show the bound.
+// tests use to show the bound. Of the terms kept, the smallest are summed with the sines and
+// cosines of floats, as long as all of them together cannot move the moon by a centimetre
+// (sincos.h): each series lists its terms taken in doubles first, those in floats after them.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -22,6 +24,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "ephemeris/precise/sincos.h"
 
 namespace {
 
@@ -43,6 +47,9 @@ constexpr double DroppedBudgetKm = 0.5;
 // at most twice; one in zeta tilts the orbit by twice the change. Each with room for the
 // eccentricities and inclinations of these orbits (below 0.01).
 constexpr double kmPerUnit[ElementCount] = {1.02, 1.02, 2.1, 2.02};
+// How far the terms summed in floats may move a moon, all of them together: far below what the
+// tables leave out, and as little as a float's error allows most terms of the smaller sizes.
+constexpr double FloatBudgetKm = 0.00005;
 
 struct Term {
     double amplitude, phase, frequency;
@@ -52,6 +59,9 @@ struct Tables {
     double epoch = 0, psi = 0, inclination = 0;
     double meanLongitude[MoonCount][2] = {};
     std::vector<Term> series[MoonCount][ElementCount];
+    // How many of each series' terms, from its first, are summed in doubles; the rest in floats.
+    size_t doubles[MoonCount][ElementCount] = {};
+    double floatBoundKm[MoonCount] = {};
     double firstYear = 0, lastYear = 0;
     double chebyshev[MoonCount][ChebyshevRows][ChebyshevColumns] = {};
 };
@@ -313,6 +323,53 @@ std::vector<Dropped> DropSmallest(Tables& tables) {
     return dropped;
 }
 
+// How far a term's error of one unit in its sine or cosine moves its moon, km: a and L take one
+// of the two, z and zeta both (their error then up to sqrt 2 as large).
+double LeverKm(const Tables& tables, int moon, int element) {
+    const double axisKm = tables.series[moon][0].front().amplitude * KilometresPerAu;
+    return kmPerUnit[element] * (element == 0 ? KilometresPerAu : axisKm) * (element >= 2 ? std::sqrt(2.0) : 1.0);
+}
+
+// Puts the smallest terms of each moon into floats while all of them together stay within the
+// budget, and moves them to the end of their series (in the order they came).
+void SplitForFloats(Tables& tables) {
+    for (int moon = 0; moon < MoonCount; ++moon) {
+        struct Candidate {
+            double km;
+            int element;
+            size_t index;
+        };
+        std::vector<Candidate> candidates;
+        for (int element = 0; element < ElementCount; ++element) {
+            const double lever = LeverKm(tables, moon, element);
+            for (size_t i = 0; i < tables.series[moon][element].size(); ++i) {
+                const Term& t = tables.series[moon][element][i];
+                if (element == 0 && t.frequency == 0) continue;  // the mean distance itself
+                candidates.push_back({std::fabs(t.amplitude) * lever * FloatSinCosError, element, i});
+            }
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.km < b.km; });
+        std::vector<bool> inFloats[ElementCount];
+        for (int e = 0; e < ElementCount; ++e) inFloats[e].assign(tables.series[moon][e].size(), false);
+        double total = 0;
+        for (const Candidate& c : candidates) {
+            if (total + c.km > FloatBudgetKm) break;
+            total += c.km;
+            inFloats[c.element][c.index] = true;
+        }
+        tables.floatBoundKm[moon] = total;
+        for (int e = 0; e < ElementCount; ++e) {
+            std::vector<Term> doubles, floats;
+            for (size_t i = 0; i < tables.series[moon][e].size(); ++i)
+                (inFloats[e][i] ? floats : doubles).push_back(tables.series[moon][e][i]);
+            tables.doubles[moon][e] = doubles.size();
+            doubles.insert(doubles.end(), floats.begin(), floats.end());
+            tables.series[moon][e] = doubles;
+        }
+    }
+}
+
 void WriteTerm(std::FILE* out, const Term& t) {
     std::fprintf(out, "{%.17g, %.17g, %.17g}", t.amplitude, t.phase, t.frequency);
 }
@@ -347,12 +404,15 @@ bool WriteTables(const char* target, const char* source, const Tables& tables, c
                 WriteTerm(out, t);
                 std::fprintf(out, ",\n");
             }
-            series += "{" + std::to_string(first) + ", " + std::to_string(terms.size()) + "}" + (e + 1 < ElementCount ? ", " : "");
+            series += "{" + std::to_string(first) + ", " + std::to_string(terms.size()) + ", " +
+                      std::to_string(tables.doubles[moon][e]) + "}" + (e + 1 < ElementCount ? ", " : "");
             first += static_cast<int>(terms.size());
         }
         series += "},\n";
     }
     std::fprintf(out, "};\nconst int32_t l12TermCount = %d;\n\n%s};\n\n", first, series.c_str());
+    std::fprintf(out, "const double l12FloatBoundKm[4] = {%.17g, %.17g, %.17g, %.17g};\n\n", tables.floatBoundKm[0],
+                 tables.floatBoundKm[1], tables.floatBoundKm[2], tables.floatBoundKm[3]);
     std::fprintf(out, "const double l12ChebyshevFirstYear = %.17g;\n", tables.firstYear);
     std::fprintf(out, "const double l12ChebyshevLastYear = %.17g;\n", tables.lastYear);
     std::fprintf(out, "const double l12Chebyshev[4][9][5] = {\n");
@@ -387,5 +447,6 @@ int main(int argc, char** argv) {
     Tables tables;
     if (!ReadTables(argv[1], tables)) return 1;
     const std::vector<Dropped> dropped = DropSmallest(tables);
+    SplitForFloats(tables);
     return WriteTables(argv[2], argv[1], tables, dropped) ? 0 : 1;
 }

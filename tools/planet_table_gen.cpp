@@ -5,8 +5,8 @@
 //
 // The file's layout is described in ephemeris/precise/data/README.md: a header of five lines,
 // then the barycentre's segments (B), Jupiter's (J) and the offset's terms (O), each in order,
-// whole numbers of metres throughout. The offset's series is turned into Chebyshev segments of
-// its own (tools/planets/offset_series.h) over the same span. Anything that does not read as expected stops the build
+// whole numbers of metres throughout. The offset's series is written as the columns the programs
+// sum it from (tools/planets/offset_series.h). Anything that does not read as expected stops the build
 // with one line naming the file, the line and what was wrong (status 2; 1 when the file cannot
 // be read or the output written).
 #include <cerrno>
@@ -204,12 +204,11 @@ void WriteArray(std::FILE* out, const char* name, const std::vector<long long>& 
     std::fprintf(out, "};\n\n");
 }
 
-// Nine digits give back every float exactly.
-void WriteOffset(std::FILE* out, const DenseOffset& dense) {
-    std::fprintf(out, "const float offset[] = {\n");
-    for (size_t i = 0; i < dense.coefficients.size(); ++i)
-        std::fprintf(out, "%.9gf,%c", static_cast<double>(dense.coefficients[i]),
-                     (i + 1) % OffsetCoefficients == 0 ? '\n' : ' ');
+// In hexadecimal, which gives back every float exactly and always reads as a float literal.
+void WriteFloats(std::FILE* out, const char* name, const std::vector<float>& values) {
+    std::fprintf(out, "const float %s[] = {\n", name);
+    for (size_t i = 0; i < values.size(); ++i)
+        std::fprintf(out, "%af,%c", static_cast<double>(values[i]), (i + 1) % 8 == 0 ? '\n' : ' ');
     std::fprintf(out, "};\n\n");
 }
 
@@ -226,15 +225,16 @@ bool WriteTable(const char* target, const char* source, const Table& t) {
     std::fprintf(out, "#include \"ephemeris/precise/planet_table.h\"\n\nnamespace {\n\n");
     WriteArray(out, "barycentre", t.barycentre, t.barycentreCount);
     WriteArray(out, "jupiter", t.jupiter, t.jupiterCount);
-    const double last = t.firstDay + t.segmentDays * static_cast<double>(t.segments);
-    const DenseOffset dense = DensifyOffset(t.offset, t.firstDay, last);
-    WriteOffset(out, dense);
+    const OffsetColumns offset = ColumnsOf(t.offset);
+    WriteFloats(out, "offsetMultiplier", offset.multiplier);
+    WriteFloats(out, "offsetCosine", offset.cosine);
+    WriteFloats(out, "offsetSine", offset.sine);
     std::fprintf(out, "}  // namespace\n\n");
     std::fprintf(out,
                  "const PlanetTables compiledPlanetTables = {%.17g, %.17g, %ld, %ld, %ld, barycentre, jupiter,\n"
-                 "                                           %.17g, %.17g, %d, %d, offset};\n",
-                 t.firstDay, t.segmentDays, t.segments, t.barycentreCount, t.jupiterCount, dense.firstDay,
-                 OffsetSegmentDays, dense.segmentCount, OffsetCoefficients);
+                 "                                           %d, %d, offsetMultiplier, offsetCosine, offsetSine};\n",
+                 t.firstDay, t.segmentDays, t.segments, t.barycentreCount, t.jupiterCount, offset.count,
+                 offset.growingFrom);
     const bool written = std::ferror(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), target) != 0) {
         std::fprintf(stderr, "korvel-planetgen: %s: cannot write\n", target);

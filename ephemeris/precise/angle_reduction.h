@@ -3,6 +3,8 @@
 // and no copy of theirs may stand in for the one of a plain file.
 #pragma once
 
+#include "ephemeris/instant.h"
+
 namespace {
 
 // 2 pi in three parts, the first two of 32 significant bits: whole turns up to 2^21 times either
@@ -17,6 +19,14 @@ constexpr double RoundingShift = 0x1.8p52;
 inline double ReduceAngle(double x) {
     const double turns = (x * InverseTwoPi + RoundingShift) - RoundingShift;
     return ((x - turns * TwoPiHigh) - turns * TwoPiMiddle) - turns * TwoPiLow;
+}
+
+// An angle given in turns, brought within half a turn of zero (the nearest whole number of turns
+// taken off exactly) and made radians, with one rounding: the form the series' arguments take
+// in the vector paths, cheaper than reducing radians by 2 pi in three parts.
+inline double TurnsToAngle(double turns) {
+    const double whole = (turns + RoundingShift) - RoundingShift;
+    return (turns - whole) * TwoPi;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ephemeris/instant.h"
 #include "ephemeris/precise/l12_theory.h"
 #include "ephemeris/precise/planet_table.h"
+#include "ephemeris/precise/sincos.h"
 
 namespace {
 
@@ -31,32 +32,37 @@ constexpr double LightAuPerDay = LightKmPerSecond * SecondsPerDay / KilometresPe
 // elongation by 6e-4 radii, the disk's outline by a few metres.
 Vec3 NorthPole(double julianDay) {
     const double centuries = (julianDay - J2000JulianDay) / 36525;
-    const double ra = (268.056595 - 0.006499 * centuries) * RadiansPerDegree;
-    const double dec = (64.495303 + 0.002413 * centuries) * RadiansPerDegree;
-    return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+    // Both angles' sines and cosines from one call of the deterministic sines (sincos.h).
+    double angle[SinCosBlock] = {(268.056595 - 0.006499 * centuries) * RadiansPerDegree,
+                                 (64.495303 + 0.002413 * centuries) * RadiansPerDegree};
+    double s[SinCosBlock], c[SinCosBlock];
+    SinCosMany(angle, s, c, SinCosBlock);
+    return {c[1] * c[0], c[1] * s[0], s[1]};
 }
 
 }  // namespace
 
-// The light left Jupiter tau days before the instant: tau = |J(t - tau) - E(t)| / c, iterated with
-// Jupiter carried back from t by its velocity and the Sun's pull, which saves a second reading
-// of the table: over the light time (under an hour) the terms left out move it by about a
-// centimetre. Each round shrinks the error of tau by v / c; three leave nothing.
+// The light left Jupiter tau days before the instant: c tau = |J(t - tau) - E(t)|, with Jupiter
+// carried back from t by its velocity and the Sun's pull, which saves a second reading of the
+// table: over the light time (under an hour) the terms left out move it by about a centimetre.
+// tau0 = |J(t) - E| / c is a few tenths of a second off (Jupiter's speed along the line over c);
+// one step of Newton's method on g(tau) = c tau - |J(t - tau) - E|, whose slope is c + u . J'
+// (u the unit vector from the Earth to Jupiter then), squares that: it leaves below 1e-12 s.
 EmittedJupiter JupiterAcrossLightTime(Vec3 e, Vec3 j0, Vec3 v0) {
     const double r0 = Norm(j0);
     const Vec3 pull = (-SunGm / (r0 * r0 * r0)) * j0;
-    double tau = Norm(j0 - e) / LightAuPerDay;
-    Vec3 j = j0;
-    for (int round = 0; round < 3; ++round) {
-        j = (j0 - tau * v0) + (0.5 * tau * tau) * pull;
-        tau = Norm(j - e) / LightAuPerDay;
-    }
-    return EmittedJupiter{j, v0 - tau * pull, tau};
+    const auto at = [&](double tau) { return (j0 - tau * v0) + (0.5 * tau * tau) * pull; };
+    const double first = Norm(j0 - e) / LightAuPerDay;
+    const Vec3 sight = at(first) - e;
+    const double distance = Norm(sight);
+    const double slope = LightAuPerDay + Dot(sight, v0 - first * pull) / distance;
+    const double tau = first - (LightAuPerDay * first - distance) / slope;
+    return EmittedJupiter{at(tau), v0 - tau * pull, tau};
 }
 
 JupiterView ComputeJupiterView(double ttSeconds) {
     const double days = ttSeconds / SecondsPerDay;
-    const PlanetStates planets = PlanetsAt(days + (UnixEpochJulianDay - J2000JulianDay));
+    const PlanetStates planets = PlanetsAt(days + (UnixEpochJulianDay - J2000JulianDay), false);
     const Vec3 e = planets.earth;
     const EmittedJupiter emitted = JupiterAcrossLightTime(e, planets.jupiter, planets.jupiterVelocity);
     const Vec3 j = emitted.place;

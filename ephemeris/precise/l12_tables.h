@@ -22,10 +22,12 @@ struct L12Term {
     double frequency;  // rad/day
 };
 
-// Where a series lies in l12Terms.
+// Where a series lies in l12Terms: its first doubles terms are summed with the sines and
+// cosines of doubles, the others (the smallest of the moon's) with those of floats.
 struct L12Series {
     int32_t first;
     int32_t count;
+    int32_t doubles;
 };
 
 // A term the tables leave out, with the series it belongs to: so small that all of them together
@@ -43,6 +45,8 @@ extern const double l12MeanLongitude[4][2];    // L0 (rad) and n (rad/day) of ea
 extern const L12Term l12Terms[];
 extern const L12Series l12Series[4][L12ElementCount];
 extern const int32_t l12TermCount;
+// The most the terms summed in floats can move each moon, all of them together, km.
+extern const double l12FloatBoundKm[4];
 // Chebyshev corrections over the years T1 to T2 counted from T0: c[moon][k][column] for
 // k = 0..8 and the columns L, Re z, Im z, Re zeta, Im zeta.
 extern const double l12ChebyshevFirstYear;

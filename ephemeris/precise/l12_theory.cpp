@@ -1,6 +1,7 @@
 // The L1.2 evaluator. Each series is summed as eight partial sums in a fixed order, with the
 // angles reduced exactly enough that the sines and cosines of the fast path stay within a few
-// units in the last place of the C library's; every rate is the exact derivative of its element,
+// units in the last place of the C library's (those of floats, for the smallest terms, within
+// a float's); every rate is the exact derivative of its element,
 // so that the velocities carry the moons across the few seconds of their light times.
 #include "ephemeris/precise/l12_theory.h"
 
@@ -11,95 +12,137 @@
 
 #include "ephemeris/precise/angle_reduction.h"
 #include "ephemeris/precise/l12_tables.h"
+#include "ephemeris/precise/l12_lanes.h"
 #include "ephemeris/precise/sincos.h"
 
 namespace {
 
-
-double AngleInTurn(double x) {
-    double r = ReduceAngle(x);
-    if (r < 0) r = r + TwoPi;
-    return r < TwoPi ? r : 0;
-}
-
-// Sines and cosines of up to eight angles, by SinCosMany or the C library.
-void SinCosOf(const double* x, double* s, double* c, int n, bool library) {
-    if (library) {
-        for (int i = 0; i < n; ++i) {
-            s[i] = std::sin(x[i]);
-            c[i] = std::cos(x[i]);
-        }
-        return;
-    }
-    double padded[SinCosBlock] = {};
-    for (int i = 0; i < n; ++i) padded[i] = x[i];
-    SinCosMany(padded, s, c, SinCosBlock);
-}
-
-// The terms laid out for summing eight side by side, in arrays by column, built once from the
-// tables. Two layouts: the series columns (amplitude, rate) pad each series with terms of zero
-// amplitude to whole groups of eight, so that its lanes start afresh; the argument columns
-// (phase, frequency) hold each moon's terms back to back, padded only at the moon's end, so
-// that hardly a sine is spent on padding. A series' last group then also takes the sines of
-// the next series' first terms, and drops them by its zero amplitudes. After a moon's terms
-// comes its mean longitude L0 + n t, an argument of the same form, whose sine and cosine start
-// Kepler's equation.
+// The terms laid out as sets of series (sincos.h), one set a moon, built once from the tables,
+// their arguments in turns.
+// The argument blocks hold each moon's terms back to back, those of doubles in block 0 and those
+// of floats in block 1, padded only at the block's end, so that hardly a sine is spent on
+// padding; the series columns pad each part with zero amplitudes to whole groups of eight, so
+// that its lanes start afresh. After the moon's terms of doubles comes its mean longitude
+// L0 + n t, an argument of the same form, whose sine and cosine start Kepler's equation.
 constexpr int Lanes = SinCosBlock;
-constexpr int LayoutCapacity = 640;
-constexpr int MoonCapacity = 256;
+constexpr int ColumnCapacity = 1024;
 
 struct Layout {
-    alignas(64) double amplitude[LayoutCapacity];
-    alignas(64) double rate[LayoutCapacity];  // amplitude times frequency
-    alignas(64) double phase[LayoutCapacity];
-    alignas(64) double frequency[LayoutCapacity];
-    int seriesFirst[4][L12ElementCount], seriesGroups[4][L12ElementCount];  // series columns
-    int argumentsFrom[4][L12ElementCount];  // a series' first term in its moon's arguments
-    int moonFirst[4], moonGroups[4];        // a moon's arguments in the argument columns
-    int meanLongitudeFrom[4];               // its mean longitude among them
+    alignas(64) double amplitude[ColumnCapacity];
+    alignas(64) double rate[ColumnCapacity];  // amplitude times frequency
+    alignas(64) double phase[4][2][SeriesSetCapacity];
+    alignas(64) double frequency[4][2][SeriesSetCapacity];
+    int arguments[4][2];  // of each moon's blocks, padding left out
+    SeriesSet set[4];
+    // The four moons in one set, their blocks back to back and their series in the order of the
+    // moons: the same parts, so the same sums, one call for all.
+    alignas(64) double allPhase[2][SeriesSetCapacity];
+    alignas(64) double allFrequency[2][SeriesSetCapacity];
+    SeriesSet all;
     bool fits = true;
 };
 
+// What each element takes of its series: a its cosines (and their rate), L its sines, z and zeta
+// both.
+constexpr SeriesParts partsOf[L12ElementCount] = {SeriesParts::Cosines, SeriesParts::Sines, SeriesParts::Both,
+                                                  SeriesParts::Both};
+
+// One block of a moon: its part of each series, then (block 0) the mean longitude. False when the
+// room is short.
+bool LayBlock(int moon, int block, int& nextColumn, Layout& layout) {
+    SeriesSet& set = layout.set[moon];
+    double* phase = layout.phase[moon][block];
+    double* frequency = layout.frequency[moon][block];
+    int from = 0, reach = 0;
+    for (int e = 0; e < L12ElementCount; ++e) {
+        const L12Series& series = l12Series[moon][e];
+        const int begin = block == 0 ? 0 : series.doubles, end = block == 0 ? series.doubles : series.count;
+        const int n = end - begin, groups = (n + Lanes - 1) / Lanes;
+        if (nextColumn + groups * Lanes > ColumnCapacity || from + groups * Lanes > SeriesSetCapacity) return false;
+        set.part[e][block] = SeriesPart{nextColumn, groups, from};
+        for (int j = 0; j < groups * Lanes; ++j, ++nextColumn) {
+            const L12Term t = j < n ? l12Terms[series.first + begin + j] : L12Term{0, 0, 0};
+            layout.amplitude[nextColumn] = t.amplitude;
+            layout.rate[nextColumn] = t.amplitude * t.frequency;
+            if (j < n) {
+                phase[from + j] = t.phase / TwoPi;
+                frequency[from + j] = t.frequency / TwoPi;
+            }
+        }
+        reach = std::max(reach, from + groups * Lanes);
+        from += n;
+    }
+    if (block == 0) {
+        if (from >= SeriesSetCapacity) return false;
+        set.pickedCount = 1;
+        set.picked[0] = from;
+        phase[from] = l12MeanLongitude[moon][0] / TwoPi;
+        frequency[from] = l12MeanLongitude[moon][1] / TwoPi;
+        ++from;
+    }
+    // Up to the end of the last group any part reads; the padding's arguments are zero.
+    const int width = block == 0 ? SinCosBlock : SinCosFloatBlock;
+    set.groups[block] = (std::max(reach, from) + width - 1) / width;
+    layout.arguments[moon][block] = from;
+    return set.groups[block] * width <= SeriesSetCapacity;
+}
+
+// The set of all four moons from theirs.
+bool LayAll(Layout& layout) {
+    SeriesSet& all = layout.all;
+    all.count = 4 * L12ElementCount;
+    all.pickedCount = 4;
+    for (int block = 0; block < 2; ++block) {
+        int at = 0, reach = 0;
+        for (int moon = 0; moon < 4; ++moon) {
+            const SeriesSet& set = layout.set[moon];
+            const int n = layout.arguments[moon][block];
+            if (at + n > SeriesSetCapacity) return false;
+            for (int j = 0; j < n; ++j) {
+                layout.allPhase[block][at + j] = layout.phase[moon][block][j];
+                layout.allFrequency[block][at + j] = layout.frequency[moon][block][j];
+            }
+            for (int e = 0; e < L12ElementCount; ++e) {
+                SeriesPart part = set.part[e][block];
+                part.from += at;
+                all.part[moon * L12ElementCount + e][block] = part;
+                all.parts[moon * L12ElementCount + e] = set.parts[e];
+                reach = std::max(reach, part.from + part.groups * Lanes);
+            }
+            if (block == 0) all.picked[moon] = at + set.picked[0];
+            at += n;
+        }
+        const int width = block == 0 ? SinCosBlock : SinCosFloatBlock;
+        all.groups[block] = (std::max(reach, at) + width - 1) / width;
+        if (all.groups[block] * width > SeriesSetCapacity) return false;
+        all.phase[block] = layout.allPhase[block];
+        all.frequency[block] = layout.allFrequency[block];
+    }
+    all.amplitude = layout.amplitude;
+    all.rate = layout.rate;
+    return SeriesSetFits(all);
+}
+
 Layout BuildLayout() {
     Layout layout{};
-    int next = 0, nextArgument = 0;
+    int nextColumn = 0;
     for (int moon = 0; moon < 4; ++moon) {
-        layout.moonFirst[moon] = nextArgument;
-        int from = 0, reach = 0;
-        for (int e = 0; e < L12ElementCount; ++e) {
-            const L12Series& series = l12Series[moon][e];
-            const int groups = (series.count + Lanes - 1) / Lanes;
-            layout.seriesFirst[moon][e] = next;
-            layout.seriesGroups[moon][e] = groups;
-            layout.argumentsFrom[moon][e] = from;
-            if (next + groups * Lanes > LayoutCapacity || layout.moonFirst[moon] + from + series.count > LayoutCapacity) {
+        SeriesSet& set = layout.set[moon];
+        set.count = L12ElementCount;
+        for (int e = 0; e < L12ElementCount; ++e) set.parts[e] = partsOf[e];
+        for (int block = 0; block < 2; ++block) {
+            if (!LayBlock(moon, block, nextColumn, layout)) {
                 layout.fits = false;
                 return layout;
             }
-            for (int j = 0; j < groups * Lanes; ++j, ++next) {
-                const L12Term t = j < series.count ? l12Terms[series.first + j] : L12Term{0, 0, 0};
-                layout.amplitude[next] = t.amplitude;
-                layout.rate[next] = t.amplitude * t.frequency;
-                if (j < series.count) {
-                    layout.phase[layout.moonFirst[moon] + from + j] = t.phase;
-                    layout.frequency[layout.moonFirst[moon] + from + j] = t.frequency;
-                }
-            }
-            reach = std::max(reach, from + groups * Lanes);
-            from += series.count;
+            set.phase[block] = layout.phase[moon][block];
+            set.frequency[block] = layout.frequency[moon][block];
         }
-        layout.meanLongitudeFrom[moon] = from;
-        if (layout.moonFirst[moon] + from >= LayoutCapacity) {
-            layout.fits = false;
-            return layout;
-        }
-        layout.phase[layout.moonFirst[moon] + from] = l12MeanLongitude[moon][0];
-        layout.frequency[layout.moonFirst[moon] + from] = l12MeanLongitude[moon][1];
-        // Up to the end of the last group any series reads; the padding's arguments are zero.
-        layout.moonGroups[moon] = (std::max(reach, from + 1) + Lanes - 1) / Lanes;
-        nextArgument = layout.moonFirst[moon] + layout.moonGroups[moon] * Lanes;
-        if (nextArgument > LayoutCapacity || layout.moonGroups[moon] * Lanes > MoonCapacity) layout.fits = false;
+        set.amplitude = layout.amplitude;
+        set.rate = layout.rate;
+        if (!SeriesSetFits(set)) layout.fits = false;
     }
+    if (!LayAll(layout)) layout.fits = false;
     return layout;
 }
 
@@ -116,37 +159,37 @@ void AddTerm(const L12Term& t, double s, double c, SeriesTotals& sums) {
     sums.sinRate = sums.sinRate + (t.amplitude * t.frequency) * c;
 }
 
-// What each element takes of its series: a its cosines (and their rate), L its sines, z and zeta
-// both.
-constexpr SeriesParts partsOf[L12ElementCount] = {SeriesParts::Cosines, SeriesParts::Sines, SeriesParts::Both,
-                                                  SeriesParts::Both};
+// The reference: every term with the C library's sine and cosine of its argument as it is (the
+// library's own reduction is exact), in the tables' order.
+void LibrarySums(int moon, double days, SeriesTotals sums[L12ElementCount], double& sinMean, double& cosMean) {
+    for (int e = 0; e < L12ElementCount; ++e) {
+        const L12Series& series = l12Series[moon][e];
+        sums[e] = SeriesTotals{0, 0, 0, 0};
+        for (int j = 0; j < series.count; ++j) {
+            const L12Term& t = l12Terms[series.first + j];
+            const double argument = t.phase + t.frequency * days;
+            AddTerm(t, std::sin(argument), std::cos(argument), sums[e]);
+        }
+        if (partsOf[e] == SeriesParts::Cosines) sums[e].sin = sums[e].sinRate = 0;
+        if (partsOf[e] == SeriesParts::Sines) sums[e].cos = sums[e].cosRate = 0;
+    }
+    const double mean = l12MeanLongitude[moon][0] + l12MeanLongitude[moon][1] * days;
+    sinMean = std::sin(mean);
+    cosMean = std::cos(mean);
+}
 
 // The series' totals, and the sine and cosine of the mean longitude.
 void SeriesSums(int moon, double days, bool library, SeriesTotals sums[L12ElementCount], double& sinMean,
                 double& cosMean) {
-    const Layout& layout = TermLayout();
-    const SeriesColumns columns{layout.amplitude, layout.phase, layout.frequency, layout.rate};
-    const int first = layout.moonFirst[moon], groups = layout.moonGroups[moon];
-    alignas(64) double s[MoonCapacity], c[MoonCapacity];
     if (library) {
-        // The reference takes each argument as it is: the library's own reduction is exact.
-        for (int j = 0; j < groups * Lanes; ++j) {
-            const double argument = layout.phase[first + j] + layout.frequency[first + j] * days;
-            s[j] = std::sin(argument);
-            c[j] = std::cos(argument);
-        }
-    } else {
-        SinCosOfTerms(columns, first, groups, days, s, c);
+        LibrarySums(moon, days, sums, sinMean, cosMean);
+        return;
     }
-    // Term j of series e has its sine at s[argumentsFrom + j]: s[0] stands where the series
-    // columns have term seriesFirst - argumentsFrom.
-    for (int e = 0; e < L12ElementCount; ++e) {
-        const int seriesFirst = layout.seriesFirst[moon][e];
-        SumSeriesTerms(columns, seriesFirst, layout.seriesGroups[moon][e], seriesFirst - layout.argumentsFrom[moon][e],
-                       s, c, sums[e], partsOf[e]);
-    }
-    sinMean = s[layout.meanLongitudeFrom[moon]];
-    cosMean = c[layout.meanLongitudeFrom[moon]];
+    SeriesSetSums out;
+    SumSeriesSet(TermLayout().set[moon], days, out);
+    for (int e = 0; e < L12ElementCount; ++e) sums[e] = out.totals[e];
+    sinMean = out.pickedSin[0];
+    cosMean = out.pickedCos[0];
 }
 
 void AddDroppedTerms(int moon, double days, SeriesTotals sums[L12ElementCount]) {
@@ -158,151 +201,28 @@ void AddDroppedTerms(int moon, double days, SeriesTotals sums[L12ElementCount]) 
     }
 }
 
-// The Chebyshev polynomials T_k(x) at the instant, and T_k'(x) = k U_(k-1)(x) times dx/dt,
-// the same for every moon.
-struct Chebyshev {
-    double t[9], slope[9];
-};
-
-Chebyshev ChebyshevAt(double days) {
-    const double half = (l12ChebyshevLastYear - l12ChebyshevFirstYear) / 2;
-    const double x = (days / 365.25 - (l12ChebyshevFirstYear + l12ChebyshevLastYear) / 2) / half;
-    const double xPerDay = 1 / (365.25 * half);
-    Chebyshev p;
-    double u[9];
-    p.t[0] = 1;
-    p.t[1] = x;
-    u[0] = 1;
-    u[1] = 2 * x;
-    for (int k = 2; k < 9; ++k) {
-        p.t[k] = 2 * x * p.t[k - 1] - p.t[k - 2];
-        u[k] = 2 * x * u[k - 1] - u[k - 2];
-    }
-    p.slope[0] = 0;
-    for (int k = 1; k < 9; ++k) p.slope[k] = (k * u[k - 1]) * xPerDay;
-    return p;
-}
-
-// The corrections to L, Re z, Im z, Re zeta, Im zeta and their rates per day: the sum of
-// c_k T_k(x) less c_0 / 2. The five columns side by side, each summed in the order of k.
-void Corrections(int moon, const Chebyshev& p, double value[5], double rate[5]) {
-    const double(&c)[9][5] = l12Chebyshev[moon];
-    // Local sums, unrolled into registers: through memory each step would wait on a store.
-    double v[5], r[5];
-    for (int col = 0; col < 5; ++col) {
-        v[col] = -c[0][col] / 2;
-        r[col] = 0;
-    }
-    for (int k = 0; k < 9; ++k) {
-#pragma GCC unroll 5
-        for (int col = 0; col < 5; ++col) {
-            v[col] = v[col] + c[k][col] * p.t[k];
-            r[col] = r[col] + c[k][col] * p.slope[k];
+// The totals of every moon asked for (the others are left zero).
+L12Sums SumsOf(double days, uint8_t moons, L12Options options) {
+    // A moon alone is read alone; a quad's lanes of moons not asked for read zeros.
+    L12Sums sums;
+    if (!MoonAlone(moons)) sums = L12Sums{};
+    if (moons == 0x1e && !options.library) {
+        SeriesSetSums out;
+        SumSeriesSet(TermLayout().all, days, out);
+        for (int i = 1; i <= 4; ++i) {
+            for (int e = 0; e < L12ElementCount; ++e) sums.totals[i][e] = out.totals[(i - 1) * L12ElementCount + e];
+            sums.sinMean[i] = out.pickedSin[i - 1];
+            sums.cosMean[i] = out.pickedCos[i - 1];
+            if (options.droppedTerms) AddDroppedTerms(i - 1, days, sums.totals[i]);
         }
+        return sums;
     }
-    for (int col = 0; col < 5; ++col) {
-        value[col] = v[col];
-        rate[col] = r[col];
+    for (int i = 1; i <= 4; ++i) {
+        if (!(moons & (1u << i))) continue;
+        SeriesSums(i - 1, days, options.library, sums.totals[i], sums.sinMean[i], sums.cosMean[i]);
+        if (options.droppedTerms) AddDroppedTerms(i - 1, days, sums.totals[i]);
     }
-}
-
-// Where Kepler's equation starts: F at the mean longitude, x = F - L, with its sine and cosine.
-struct KeplerStart {
-    double x, sinF, cosF;
-};
-
-L12Elements ElementsOf(int moon, double days, const Chebyshev& chebyshev, L12Options options,
-                       KeplerStart* start = nullptr) {
-    SeriesTotals sums[L12ElementCount];
-    double sinMean, cosMean;
-    SeriesSums(moon, days, options.library, sums, sinMean, cosMean);
-    if (options.droppedTerms) AddDroppedTerms(moon, days, sums);
-    double fix[5], fixRate[5];
-    Corrections(moon, chebyshev, fix, fixRate);
-    const SeriesTotals& a = sums[static_cast<int>(L12Element::SemiMajorAxis)];
-    const SeriesTotals& longitude = sums[static_cast<int>(L12Element::MeanLongitude)];
-    const SeriesTotals& z = sums[static_cast<int>(L12Element::Eccentricity)];
-    const SeriesTotals& zeta = sums[static_cast<int>(L12Element::Inclination)];
-    const double meanLongitude = l12MeanLongitude[moon][0] + l12MeanLongitude[moon][1] * days;
-    L12Elements e;
-    e.a = a.cos;
-    e.aRate = a.cosRate;
-    e.L = AngleInTurn((meanLongitude + longitude.sin) + fix[0]);
-    e.LRate = (l12MeanLongitude[moon][1] + longitude.sinRate) + fixRate[0];
-    e.k = z.cos + fix[1];
-    e.kRate = z.cosRate + fixRate[1];
-    e.h = z.sin + fix[2];
-    e.hRate = z.sinRate + fixRate[2];
-    e.q = zeta.cos + fix[3];
-    e.qRate = zeta.cosRate + fixRate[3];
-    e.p = zeta.sin + fix[4];
-    e.pRate = zeta.sinRate + fixRate[4];
-    // x at the mean longitude: it less L, but for whole turns (and for the rounding of L, far
-    // below what the two steps of Kepler's equation take away).
-    if (start != nullptr) *start = KeplerStart{-(longitude.sin + fix[0]), sinMean, cosMean};
-    return e;
-}
-
-// A value and its rate, for carrying the rates of the elements through to the velocity.
-struct Dual {
-    double v, d;
-};
-Dual operator+(Dual a, Dual b) { return {a.v + b.v, a.d + b.d}; }
-Dual operator-(Dual a, Dual b) { return {a.v - b.v, a.d - b.d}; }
-Dual operator*(Dual a, Dual b) { return {a.v * b.v, a.d * b.v + a.v * b.d}; }
-Dual operator*(double s, Dual a) { return {s * a.v, s * a.d}; }
-Dual operator/(double s, Dual a) { return {s / a.v, -(s * a.d) / (a.v * a.v)}; }
-Dual Sqrt(Dual a) {
-    const double r = std::sqrt(a.v);
-    return {r, a.d / (2 * r)};
-}
-
-struct Rotation {
-    double cosPsi, sinPsi, cosI, sinI;
-};
-
-const Rotation& ToJ2000() {
-    static const Rotation r{std::cos(l12Psi), std::sin(l12Psi), std::cos(l12Inclination), std::sin(l12Inclination)};
-    return r;
-}
-
-// The position from the elements once F (eccentric longitude) is known with its sine and
-// cosine; all in Duals, so that the velocity comes with it. Written in place: a copy of the
-// whole state would be read back in wider pieces than it was written, and wait on each.
-void Place(const L12Elements& e, double sinF, double cosF, L12State& state) {
-    const Dual a{e.a, e.aRate}, k{e.k, e.kRate}, h{e.h, e.hRate}, q{e.q, e.qRate}, p{e.p, e.pRate};
-    // F - k sin F + h cos F = L, differentiated.
-    const double fRate = ((e.LRate + e.kRate * sinF) - e.hRate * cosF) / ((1 - e.k * cosF) - e.h * sinF);
-    const Dual s{sinF, cosF * fRate}, c{cosF, -sinF * fRate};
-    const Dual one{1, 0};
-    const Dual phi = Sqrt((one - k * k) - h * h);
-    const Dual psi = 1 / (one + phi);
-    const Dual w = h * c - k * s;
-    const Dual x1 = a * ((c - k) - psi * h * w);
-    const Dual y1 = a * ((s - h) + psi * k * w);
-    const Dual pq2 = 2 * (p * q);
-    const Dual X = x1 * (one - 2 * (p * p)) + y1 * pq2;
-    const Dual Y = x1 * pq2 + y1 * (one - 2 * (q * q));
-    const Dual Z = (q * y1 - p * x1) * (2 * Sqrt((one - p * p) - q * q));
-    const Rotation& r = ToJ2000();
-    const Dual out[3] = {
-        (r.cosPsi * X - (r.sinPsi * r.cosI) * Y) + (r.sinI * r.sinPsi) * Z,
-        (r.sinPsi * X + (r.cosPsi * r.cosI) * Y) - (r.sinI * r.cosPsi) * Z,
-        r.sinI * Y + r.cosI * Z,
-    };
-    for (int i = 0; i < 3; ++i) {
-        state.position[i] = out[i].v;
-        state.velocity[i] = out[i].d;
-    }
-}
-
-// One step of Halley's method on g(x) = x - k sin F + h cos F (F = L + x), from the sine and
-// cosine of F: the root is x - 2 g g' / (2 g'^2 - g g'') to the cube of the error.
-double HalleyStep(double x, const L12Elements& e, double s, double c) {
-    const double g = (x - e.k * s) + e.h * c;
-    const double slope = (1 - e.k * c) - e.h * s;
-    const double curvature = e.k * s - e.h * c;
-    return -(2 * g * slope) / ((2 * slope * slope) - g * curvature);
+    return sums;
 }
 
 }  // namespace
@@ -313,50 +233,27 @@ double L12FirstDay() { return l12ChebyshevFirstYear * 365.25; }
 double L12LastDay() { return l12ChebyshevLastYear * 365.25; }
 
 void ComputeL12Elements(double days, uint8_t moons, L12Elements elements[5], L12Options options) {
-    const Chebyshev chebyshev = ChebyshevAt(days);
-    for (int i = 1; i <= 4; ++i)
-        if (moons & (1u << i)) elements[i] = ElementsOf(i - 1, days, chebyshev, options);
+    moons &= 0x1e;
+    if (moons == 0) return;
+    const L12Sums sums = SumsOf(days, moons, options);
+    if (MoonAlone(moons))
+        ElementsInLanes<double>(sums, days, moons, elements);
+    else
+        ElementsInLanes<Quad>(sums, days, moons, elements);
 }
 
-// Kepler's equation F - k sin F + h cos F = L for all moons asked for at once, as x = F - L,
-// by two steps of Halley's method from the mean longitude: over the theory's span e stays
-// below 0.0103 and L within 0.003 of the mean longitude, so the start is within 0.014 of the
-// root. Each step cubes the error times about e / 6: the first leaves 2e-9, the second nothing,
-// and the sine and cosine of the last F follow from the previous ones by one step of the
-// addition formulas (to 2e-18). The start's sine and cosine come with the series, so that only
-// the second step waits on a sine of its own.
+void ComputeL12StatesWith(SinCosPath path, double days, uint8_t moons, L12State state[5], L12Options options) {
+    moons &= 0x1e;
+    if (moons == 0) return;
+    const L12Sums sums = SumsOf(days, moons, options);
+    if (MoonAlone(moons))
+        StatesInLanes<double>(sums, days, moons, options.library, state);
+    else if (path != SinCosPath::Sse2)
+        L12StatesInLanesAvx(sums, days, moons, options.library, state);
+    else
+        StatesInLanes<Quad>(sums, days, moons, options.library, state);
+}
+
 void ComputeL12States(double days, uint8_t moons, L12State state[5], L12Options options) {
-    L12Elements e[5];
-    int lane[5] = {}, n = 0;
-    double F[SinCosBlock] = {}, s[SinCosBlock] = {}, c[SinCosBlock] = {}, x[SinCosBlock] = {};
-    const Chebyshev chebyshev = ChebyshevAt(days);
-    for (int i = 1; i <= 4; ++i) {
-        if (!(moons & (1u << i))) continue;
-        KeplerStart start;
-        e[i] = ElementsOf(i - 1, days, chebyshev, options, &start);
-        lane[i] = n++;
-        x[lane[i]] = start.x;
-        s[lane[i]] = start.sinF;
-        c[lane[i]] = start.cosF;
-    }
-    if (n == 0) return;
-    double step[SinCosBlock] = {};
-    const auto stepAll = [&] {
-        for (int i = 1; i <= 4; ++i) {
-            if (!(moons & (1u << i))) continue;
-            const int l = lane[i];
-            step[l] = HalleyStep(x[l], e[i], s[l], c[l]);
-            x[l] = x[l] + step[l];
-            F[l] = e[i].L + x[l];
-        }
-    };
-    stepAll();
-    SinCosOf(F, s, c, n, options.library);
-    stepAll();
-    for (int i = 1; i <= 4; ++i) {
-        if (!(moons & (1u << i))) continue;
-        const int l = lane[i];
-        const double sinF = s[l] + c[l] * step[l], cosF = c[l] - s[l] * step[l];
-        Place(e[i], sinF, cosF, state[i]);
-    }
+    ComputeL12StatesWith(WidestSinCosPath(), days, moons, state, options);
 }

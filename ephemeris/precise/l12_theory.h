@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ephemeris/precise/sincos.h"
+
 // Days of TDB from the theory's epoch, JD 2433282.5 (1950-01-01 00:00 TT).
 inline constexpr double L12EpochJulianDay = 2433282.5;
 
@@ -26,7 +28,7 @@ struct L12State {
     double velocity[3];  // AU/day
 };
 
-// How the series are summed. The sines and cosines come from SinCosMany unless library is set,
+// How the series are summed. The sines and cosines come from SumSeriesSet unless library is set,
 // when each is the C library's (the slow reference the fast sums are checked against). With
 // droppedTerms the terms the tables leave out are added back: the whole published theory.
 struct L12Options {
@@ -42,3 +44,6 @@ bool L12LayoutFits();
 // in moons, at days from the epoch; the others are left as they were.
 void ComputeL12Elements(double days, uint8_t moons, L12Elements elements[5], L12Options options = {});
 void ComputeL12States(double days, uint8_t moons, L12State state[5], L12Options options = {});
+// The same by the lanes of the vector path named (which must be available): every path gives
+// the same bits.
+void ComputeL12StatesWith(SinCosPath path, double days, uint8_t moons, L12State state[5], L12Options options = {});

@@ -26,6 +26,7 @@
 #include "ephemeris/moon_theory.h"
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
+#include "ephemeris/precise/sincos.h"
 
 // The margins of one moon, km in the frame where Jupiter is a sphere of radius Re, negative
 // inside. Every one changes by at most rate km per second of the instant.
@@ -110,7 +111,18 @@ struct MoonPlaces {
     Vec3 place, seen;
 };
 
-// Moon i (1..4), whose place and velocity at Jupiter's emission time are given (AU, AU/day), as
-// seen in view. Fills the whole MoonView; calm is not cut by anything but the margins.
+// The moons i (1..4) whose bits (1 << i) are set in moons, whose places and velocities at
+// Jupiter's emission time are given (AU, AU/day), as seen in view, side by side. Fills the whole
+// out[i] of each, and margins[i] and places[i] where they are given; calm is not cut by anything
+// but the margins. A moon gets the same bits whichever others come with it.
+void ComputeMoonsPhenomena(const JupiterView& view, const PhenomenaFrame& frame, uint8_t moons,
+                           const L12State atEmission[5], MoonView out[5], MoonMargins margins[5] = nullptr,
+                           MoonPlaces places[5] = nullptr);
+// The same by the lanes of the vector path named (which must be available): the tests hold
+// every path to the same bits.
+void ComputeMoonsPhenomenaWith(SinCosPath path, const JupiterView& view, const PhenomenaFrame& frame, uint8_t moons,
+                               const L12State atEmission[5], MoonView out[5], MoonMargins margins[5] = nullptr,
+                               MoonPlaces places[5] = nullptr);
+// Moon i alone.
 void ComputeMoonPhenomena(const JupiterView& view, const PhenomenaFrame& frame, int moon, const L12State& atEmission,
                           MoonView& out, MoonMargins* margins = nullptr, MoonPlaces* places = nullptr);

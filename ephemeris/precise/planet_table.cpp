@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <limits>
 
+#include "ephemeris/precise/lunar_arguments.h"
+#include "ephemeris/precise/sincos.h"
+
 namespace {
 
 // T_k(x) and dT_k/dx = k U_{k-1}(x) for k < N, by the doubling formulas
@@ -42,12 +45,6 @@ inline Pair PairAt(const double* p) {
     Pair v;
     std::memcpy(&v, p, sizeof v);
     return v;
-}
-inline Pair PairAt(const float* p) {
-    typedef float FloatPair __attribute__((vector_size(8)));
-    FloatPair f;
-    std::memcpy(&f, p, sizeof f);
-    return __builtin_convertvector(f, Pair);
 }
 
 // One body's series in a segment: its place, and its rate per unit of x. The even and odd terms
@@ -96,35 +93,44 @@ bool Locate(double days, double first, double length, int32_t segments, int& ind
 bool PlanetTablesFit(const PlanetTables& t) {
     for (int32_t count : {t.barycentreCount, t.jupiterCount})
         if (count < 2 || count > MaxPlanetCoefficients) return false;
-    if (t.offsetCount < 2 || t.offsetCount > MaxOffsetCoefficients) return false;
-    if (!(t.segmentDays > 0) || t.segmentCount < 1 || !(t.offsetSegmentDays > 0) || t.offsetSegmentCount < 1) return false;
-    // The offset's segments must hold every instant the yearly ones do.
-    return t.offsetFirstDay <= t.firstDay &&
-           t.offsetFirstDay + t.offsetSegmentDays * t.offsetSegmentCount >= PlanetTableLastDay(t);
+    if (!(t.segmentDays > 0) || t.segmentCount < 1) return false;
+    return t.offsetCount >= SinCosFloatBlock && t.offsetCount <= MaxCombinationTerms &&
+           t.offsetCount % SinCosFloatBlock == 0 && t.offsetGrowingFrom >= 0 &&
+           t.offsetGrowingFrom <= t.offsetCount && t.offsetGrowingFrom % SinCosFloatBlock == 0;
 }
 
-PlanetStates PlanetsAt(double ttDays, const PlanetTables& tables) {
-    int year = 0, part = 0;
-    double x = 0, y = 0;
-    if (!Locate(ttDays, tables.firstDay, tables.segmentDays, tables.segmentCount, year, x) ||
-        !Locate(ttDays, tables.offsetFirstDay, tables.offsetSegmentDays, tables.offsetSegmentCount, part, y)) {
-        const double nan = std::numeric_limits<double>::quiet_NaN();
+PlanetStates PlanetsAt(double ttDays, const PlanetTables& tables, bool earthVelocity) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    int year = 0;
+    double x = 0;
+    if (!Locate(ttDays, tables.firstDay, tables.segmentDays, tables.segmentCount, year, x)) {
         const Vec3 none{nan, nan, nan};
         return {none, none, none, none};
     }
-    double t[MaxPlanetCoefficients], dt[MaxPlanetCoefficients], to[MaxOffsetCoefficients], dto[MaxOffsetCoefficients];
+    double t[MaxPlanetCoefficients], dt[MaxPlanetCoefficients];
     ChebyshevBasis<MaxPlanetCoefficients>(x, t, dt);
-    ChebyshevBasis<MaxOffsetCoefficients>(y, to, dto);
     PlanetStates out;
-    Vec3 barycentre, barycentreRate, offset, offsetRate, jupiterRate;
+    Vec3 barycentre, barycentreRate, jupiterRate;
     SumSegment(tables.barycentre + static_cast<size_t>(year) * 3 * tables.barycentreCount, tables.barycentreCount, t,
                dt, barycentre, barycentreRate);
     SumSegment(tables.jupiter + static_cast<size_t>(year) * 3 * tables.jupiterCount, tables.jupiterCount, t, dt,
                out.jupiter, jupiterRate);
-    SumSegment(tables.offset + static_cast<size_t>(part) * 3 * tables.offsetCount, tables.offsetCount, to, dto, offset,
-               offsetRate);
-    out.earth = barycentre + offset;
-    out.earthVelocity = (2 / tables.segmentDays) * barycentreRate + (2 / tables.offsetSegmentDays) * offsetRate;
+    const LunarArgumentTurns lunar = LunarArgumentTurnsAt(ttDays);
+    CombinationArguments at{};
+    for (int a = 0; a < LunarArgumentCount; ++a) {
+        at.turns[a] = static_cast<float>(lunar.turns[a]);
+        at.rate[a] = static_cast<float>(lunar.rate[a]);
+    }
+    constexpr double DaysPerCentury = 36525;
+    at.growth = static_cast<float>(ttDays / DaysPerCentury);
+    at.growthRate = static_cast<float>(1 / DaysPerCentury);
+    const CombinationSeries offset{LunarArgumentCount, tables.offsetCount, tables.offsetGrowingFrom,
+                                   tables.offsetMultiplier, tables.offsetCosine, tables.offsetSine};
+    double place[3], rate[3];
+    SumCombinationSeries(offset, at, place, earthVelocity ? rate : nullptr);
+    out.earth = barycentre + Vec3{place[0], place[1], place[2]};
+    out.earthVelocity = earthVelocity ? (2 / tables.segmentDays) * barycentreRate + Vec3{rate[0], rate[1], rate[2]}
+                                      : Vec3{nan, nan, nan};
     out.jupiterVelocity = (2 / tables.segmentDays) * jupiterRate;
     return out;
 }

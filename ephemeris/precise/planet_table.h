@@ -6,10 +6,10 @@
 // of Jupiter, and a series of some hundred terms in the Moon's mean arguments for the Earth's
 // offset from the barycentre (the Moon's place over 1 + EMRAT, up to 4700 km): the Earth itself
 // would take ten coefficients an axis a month, half a million numbers, while the barycentre is
-// smooth and the offset needs only a few kilometres of its size. The build turns the offset's
-// series into Chebyshev segments of 16 days (tools/planets/offset_series.h): summing its terms
-// at every instant would cost half a microsecond. Velocities are the derivatives of the same
-// Chebyshev series.
+// smooth and the offset needs only a few kilometres of its size. The offset's series is summed
+// at every instant, in floats with the vector paths' sines (sincos.h: a few kilobytes, where
+// Chebyshev segments short enough to follow the month would take megabytes), to within a few
+// metres of its sum in doubles. Velocities are the derivatives of the same series.
 //
 // DE431's "Jupiter" is the barycentre of the Jupiter system, within some 200 km of the planet's
 // centre: seen from the Earth that turns the line to Jupiter by at most 3e-7 rad, which moves
@@ -31,12 +31,14 @@ struct PlanetTables {
     int32_t jupiterCount;
     const double* barycentre;  // [segment][axis][barycentreCount], au
     const double* jupiter;     // [segment][axis][jupiterCount], au
-    // The Earth's offset from the barycentre, in segments of its own over the same span.
-    double offsetFirstDay;
-    double offsetSegmentDays;
-    int32_t offsetSegmentCount;
+    // The Earth's offset from the barycentre: the series in the Moon's arguments D, M, M', F, L'
+    // (lunar_arguments.h) as sincos.h's CombinationSeries sums it, au; the terms growing as T
+    // (Julian centuries of TT from J2000) from offsetGrowingFrom on.
     int32_t offsetCount;
-    const float* offset;       // [segment][axis][offsetCount], au
+    int32_t offsetGrowingFrom;
+    const float* offsetMultiplier;  // [argument][term]
+    const float* offsetCosine;      // [axis][term]
+    const float* offsetSine;        // [axis][term]
 };
 
 // The table compiled in (generated at build time from data/EarthJupiterDE431.txt).
@@ -44,7 +46,6 @@ extern const PlanetTables compiledPlanetTables;
 
 // The evaluator's fixed room: the tables must fit it (checked by PlanetTablesFit).
 inline constexpr int MaxPlanetCoefficients = 24;
-inline constexpr int MaxOffsetCoefficients = 12;
 bool PlanetTablesFit(const PlanetTables& tables);
 
 struct PlanetStates {
@@ -52,14 +53,18 @@ struct PlanetStates {
     Vec3 jupiter, jupiterVelocity;
 };
 
-// The span the table holds, TT days from J2000: [first, last). The offset's segments cover it.
+// The span the table holds, TT days from J2000: [first, last).
 inline double PlanetTableFirstDay(const PlanetTables& t) { return t.firstDay; }
 inline double PlanetTableLastDay(const PlanetTables& t) { return t.firstDay + t.segmentDays * t.segmentCount; }
 
 // At TT days from J2000. Outside the table's span every component is NaN (no table is read
-// there): callers that may be asked for other years check the span first.
-PlanetStates PlanetsAt(double ttDays, const PlanetTables& tables);
-inline PlanetStates PlanetsAt(double ttDays) { return PlanetsAt(ttDays, compiledPlanetTables); }
+// there): callers that may be asked for other years check the span first. Without
+// earthVelocity the Earth's velocity is left NaN, and the rates of its offset's series are not
+// summed: Jupiter's view needs none.
+PlanetStates PlanetsAt(double ttDays, const PlanetTables& tables, bool earthVelocity = true);
+inline PlanetStates PlanetsAt(double ttDays, bool earthVelocity = true) {
+    return PlanetsAt(ttDays, compiledPlanetTables, earthVelocity);
+}
 inline bool PlanetTableHolds(double ttDays) {
     return ttDays >= PlanetTableFirstDay(compiledPlanetTables) && ttDays < PlanetTableLastDay(compiledPlanetTables);
 }

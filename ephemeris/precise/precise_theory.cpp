@@ -30,23 +30,26 @@ double Steady(int64_t seconds, TimeScale scale) {
     return scale == TimeScale::UT ? static_cast<double>(NextDeltaTStep(seconds) - seconds) : HUGE_VAL;
 }
 
-// The sky, and with contacts each moon's contacts too, from the same places.
-void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale, ContactSky* contacts = nullptr) {
+// The sky, and with contacts each moon's contacts too, from the same places. Without calm
+// (tables, which print none), the calms are left as the phenomena give them, uncut by Delta T's
+// steps.
+void Compute(int64_t seconds, uint8_t moons, MoonSky& sky, TimeScale scale, ContactSky* contacts = nullptr,
+             bool calm = true) {
     const JupiterView view = ComputeJupiterView(TtSecondsOf(seconds, scale));
     L12State states[5];
     ComputeL12States(view.emittedDays, moons, states);
     sky.julianDay = UnixEpochJulianDay + static_cast<double>(seconds) / SecondsPerDay;
-    const double untilStep = Steady(seconds, scale);
     const PhenomenaFrame frame = MakePhenomenaFrame(view);
+    MoonPlaces places[5];
+    ComputeMoonsPhenomena(view, frame, moons, states, sky.moon, nullptr, contacts != nullptr ? places : nullptr);
+    if (!calm) return;
+    const double untilStep = Steady(seconds, scale);
     const ContactFrame contactFrame = contacts != nullptr ? MakeContactFrame(view) : ContactFrame{};
     for (int i = 1; i <= 4; ++i) {
         if (!(moons & (1u << i))) continue;
-        MoonView& moon = sky.moon[i];
-        MoonPlaces places;
-        ComputeMoonPhenomena(view, frame, i, states[i], moon, nullptr, contacts != nullptr ? &places : nullptr);
-        for (double& calm : moon.calm) calm = std::fmin(calm, untilStep);
+        for (double& calm : sky.moon[i].calm) calm = std::fmin(calm, untilStep);
         if (contacts == nullptr) continue;
-        ComputeMoonContacts(view, contactFrame, i, places, contacts->moon[i]);
+        ComputeMoonContacts(view, contactFrame, i, places[i], contacts->moon[i]);
         for (double& calm : contacts->moon[i].calm) calm = std::fmin(calm, untilStep);
     }
 }
@@ -62,6 +65,12 @@ void Mutual(int64_t seconds, uint8_t moons, MutualSky& sky, TimeScale scale) {
 
 void ComputeUt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::UT); }
 void ComputeTt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::TT); }
+void ComputeManyUt(const int64_t* seconds, int count, uint8_t moons, MoonSky* skies) {
+    for (int k = 0; k < count; ++k) Compute(seconds[k], moons, skies[k], TimeScale::UT, nullptr, false);
+}
+void ComputeManyTt(const int64_t* seconds, int count, uint8_t moons, MoonSky* skies) {
+    for (int k = 0; k < count; ++k) Compute(seconds[k], moons, skies[k], TimeScale::TT, nullptr, false);
+}
 void ContactsUt(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) {
     Compute(seconds, moons, sky, TimeScale::UT, &contacts);
 }
@@ -105,10 +114,10 @@ int64_t UtWithin(int64_t ttBound, bool first) {
 
 const MoonTheory& PreciseTheory(TimeScale scale) {
     static const MoonTheory ut{"precise", AllPhenomena, UtWithin(FirstTtSecond(), true),
-                               UtWithin(LastTtSecond(), false), ComputeUt, nullptr, VectorsUt, Sources, JupiterUt,
+                               UtWithin(LastTtSecond(), false), ComputeUt, ComputeManyUt, VectorsUt, Sources, JupiterUt,
                                ContactsUt, MutualUt};
-    static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, nullptr, VectorsTt,
-                               Sources, JupiterTt, ContactsTt, MutualTt};
+    static const MoonTheory tt{"precise", AllPhenomena, FirstTtSecond(), LastTtSecond(), ComputeTt, ComputeManyTt,
+                               VectorsTt, Sources, JupiterTt, ContactsTt, MutualTt};
     return scale == TimeScale::UT ? ut : tt;
 }
 

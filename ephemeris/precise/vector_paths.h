@@ -5,14 +5,12 @@
 
 #include "ephemeris/precise/sincos.h"
 
-void SinCosSse2(const double* x, double* s, double* c, int count);
-void SinCosAvx(const double* x, double* s, double* c, int count);
-void SinCosAvx512(const double* x, double* s, double* c, int count);
-#define KORVEL_VECTOR_PATH(Suffix)                                                                        \
-    void SinCosOfTerms##Suffix(const SeriesColumns& terms, int first, int groups, double days, double* s,   \
-                               double* c);                                                                  \
-    void SumSeriesTerms##Suffix(const SeriesColumns& terms, int first, int groups, int sinCosFirst,         \
-                                const double* s, const double* c, SeriesTotals& out, SeriesParts parts);
+#define KORVEL_VECTOR_PATH(Suffix)                                                                   \
+    void SinCos##Suffix(const double* x, double* s, double* c, int count);                            \
+    void SinCosFloat##Suffix(const float* x, float* s, float* c, int count);                          \
+    void SumSeriesSet##Suffix(const SeriesSet& set, double t, SeriesSetSums& out);                   \
+    void SumCombinationSeries##Suffix(const CombinationSeries& series, const CombinationArguments& at,   \
+                                      double value[3], double rate[3]);
 KORVEL_VECTOR_PATH(Sse2)
 KORVEL_VECTOR_PATH(Avx)
 KORVEL_VECTOR_PATH(Avx512)

@@ -9,24 +9,11 @@
 namespace {
 
 constexpr int MaxMultiple = 4;
-constexpr double Pi = 3.141592653589793;
 
 struct Complex {
     double re, im;
 };
 Complex operator*(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-
-// cos(pi m / (2 n)) for m = 0 .. 4n - 1: every angle the Chebyshev fit of n nodes takes, each
-// reduced exactly by its whole turns before the cosine is taken.
-std::vector<double> NodeCosines(int n) {
-    const int count = 4 * n;
-    const int padded = (count + SinCosBlock - 1) / SinCosBlock * SinCosBlock;
-    std::vector<double> angle(padded, 0.0), s(padded), c(padded);
-    for (int m = 0; m < count; ++m) angle[m] = Pi * (m > 2 * n ? m - 4 * n : m) / (2 * n);
-    SinCosMany(angle.data(), s.data(), c.data(), padded);
-    c.resize(count);
-    return c;
-}
 
 }  // namespace
 
@@ -60,27 +47,31 @@ void SumOffsetSeries(const std::vector<OffsetTerm>& terms, double day, double ou
     }
 }
 
-DenseOffset DensifyOffset(const std::vector<OffsetTerm>& terms, double firstDay, double lastDay) {
-    constexpr int n = OffsetCoefficients, nodes = 2 * OffsetCoefficients;
-    const std::vector<double> cosines = NodeCosines(nodes);
-    DenseOffset dense;
-    dense.firstDay = firstDay;
-    dense.segmentCount = static_cast<int>(std::ceil((lastDay - firstDay) / OffsetSegmentDays));
-    dense.coefficients.resize(static_cast<size_t>(dense.segmentCount) * 3 * n);
-    double values[nodes][3];
-    for (int s = 0; s < dense.segmentCount; ++s) {
-        const double start = firstDay + s * OffsetSegmentDays;
-        // Node j at x = cos(pi (2j + 1) / (2 nodes)).
-        for (int j = 0; j < nodes; ++j)
-            SumOffsetSeries(terms, start + 0.5 * OffsetSegmentDays * (cosines[2 * j + 1] + 1), values[j]);
-        float* out = &dense.coefficients[static_cast<size_t>(s) * 3 * n];
-        for (int axis = 0; axis < 3; ++axis)
-            for (int k = 0; k < n; ++k) {
-                double sum = 0;
-                for (int j = 0; j < nodes; ++j) sum += values[j][axis] * cosines[(k * (2 * j + 1)) % (4 * nodes)];
-                const double metres = (k == 0 ? 1.0 : 2.0) * sum / nodes;
-                out[axis * n + k] = static_cast<float>(metres / MetresPerAu);
-            }
+OffsetColumns ColumnsOf(const std::vector<OffsetTerm>& terms) {
+    std::vector<const OffsetTerm*> ordered;
+    for (int power = 0; power <= 1; ++power)
+        for (const OffsetTerm& t : terms)
+            if (t.power == power) ordered.push_back(&t);
+    const auto padded = [](size_t n) {
+        return static_cast<int>((n + SinCosFloatBlock - 1) / SinCosFloatBlock * SinCosFloatBlock);
+    };
+    OffsetColumns c;
+    size_t steady = 0;
+    for (const OffsetTerm& t : terms) steady += t.power == 0;
+    c.growingFrom = padded(steady);
+    c.count = c.growingFrom + padded(terms.size() - steady);
+    c.multiplier.assign(static_cast<size_t>(LunarArgumentCount) * c.count, 0.0f);
+    c.cosine.assign(3 * static_cast<size_t>(c.count), 0.0f);
+    c.sine.assign(3 * static_cast<size_t>(c.count), 0.0f);
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        const OffsetTerm& t = *ordered[i];
+        const size_t at = i < steady ? i : c.growingFrom + (i - steady);
+        for (int a = 0; a < LunarArgumentCount; ++a)
+            c.multiplier[a * c.count + at] = static_cast<float>(t.multipliers[a]);
+        for (int axis = 0; axis < 3; ++axis) {
+            c.cosine[axis * c.count + at] = static_cast<float>(t.cosine[axis] / MetresPerAu);
+            c.sine[axis * c.count + at] = static_cast<float>(t.sine[axis] / MetresPerAu);
+        }
     }
-    return dense;
+    return c;
 }

@@ -71,7 +71,7 @@ void ViewOf(const TableFile& table, TableView& view) {
     for (double& v : view.barycentre) v /= MetresPerAu;
     for (double& v : view.jupiter) v /= MetresPerAu;
     const SegmentFit& b = table.barycentre;
-    view.offset = DensifyOffset(table.offset, b.firstDay, b.firstDay + b.segmentDays * b.segmentCount);
+    view.offset = ColumnsOf(table.offset);
     view.tables = PlanetTables{b.firstDay,
                                b.segmentDays,
                                b.segmentCount,
@@ -79,11 +79,11 @@ void ViewOf(const TableFile& table, TableView& view) {
                                table.jupiter.coefficientCount,
                                view.barycentre.data(),
                                view.jupiter.data(),
-                               view.offset.firstDay,
-                               OffsetSegmentDays,
-                               view.offset.segmentCount,
-                               OffsetCoefficients,
-                               view.offset.coefficients.data()};
+                               view.offset.count,
+                               view.offset.growingFrom,
+                               view.offset.multiplier.data(),
+                               view.offset.cosine.data(),
+                               view.offset.sine.data()};
 }
 
 namespace {

@@ -18,11 +18,11 @@ void RoundToMetres(TableFile& table);
 
 bool WriteTableFile(const char* path, const TableFile& table);
 
-// The table as the programs see it (au, the offset made into segments as the build makes it),
-// for PlanetsAt. The view holds the numbers.
+// The table as the programs see it (au, the offset in the columns the build writes), for
+// PlanetsAt. The view holds the numbers.
 struct TableView {
     std::vector<double> barycentre, jupiter;
-    DenseOffset offset;
+    OffsetColumns offset;
     PlanetTables tables;
 };
 void ViewOf(const TableFile& table, TableView& view);

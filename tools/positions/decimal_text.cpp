@@ -96,6 +96,15 @@ int Kept(uint64_t q, int count) {
     return count;
 }
 
+// The same from the characters of up to eight digits (DigitsOf: '0' fills the word past them):
+// the last character that is not '0', found without a loop on the digits.
+[[gnu::always_inline]] inline int KeptOfCharacters(const Chars& c) {
+    constexpr uint64_t low = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+    const uint64_t x = static_cast<uint64_t>(c.low) ^ 0x3030303030303030ull;  // zero where '0'
+    const uint64_t nonzero = (((x & low) + low) | x) & high;
+    return nonzero == 0 ? 1 : (63 - __builtin_clzll(nonzero)) / 8 + 1;
+}
+
 // The characters with '.' put before character at (1 to 16): those from there move up one.
 Chars WithPoint(const Chars& c, int at) {
     Chars d;
@@ -168,6 +177,51 @@ bool Truncated(uint64_t m, int e2, int k, uint64_t& q, Rest& rest) {
     return true;
 }
 
+// The significant digits of the usual magnitudes (10^k from 1 to 10^22, a fraction cut off),
+// rounded half to even, with the exponent put right where its estimate was one short: without a
+// branch on what was cut, which for the tool's numbers is anything at random. False where the
+// general path must do it.
+[[gnu::always_inline]] inline bool RoundedUsual(uint64_t m, int e2, int digits, int& exponent, uint64_t& q) {
+    const int k = digits - 1 - exponent;
+    if (k < 0 || k > LargestScale || e2 >= 0 || e2 <= -128) return false;
+    const Wide product = Wide(m) * WideTenTo(k);
+    const int shift = -e2;
+    const Wide rest = product & ((Wide(1) << shift) - 1), half = Wide(1) << (shift - 1);
+    const uint64_t whole = static_cast<uint64_t>(product >> shift);
+    // With the exponent one more, one digit fewer: the last one joins what was cut.
+    const bool over = whole >= tenTo[digits];
+    const uint64_t tens = whole / 10;
+    const unsigned cut = static_cast<unsigned>(whole - tens * 10);
+    q = over ? tens : whole;
+    const bool restless = rest == 0;
+    const bool above = over ? (cut > 5) | ((cut == 5) & !restless) : rest > half;
+    const bool tie = over ? (cut == 5) & restless : rest == half;
+    q += above | (tie & ((q & 1) != 0));
+    exponent += over;
+    return true;
+}
+
+// Every other magnitude the exact path reaches (exponents of 10 below zero or above 22, integers):
+// the digits cut off, then rounded by what was cut.
+bool RoundedGeneral(uint64_t m, int e2, int digits, int& exponent, uint64_t& q) {
+    Rest rest = Nothing;
+    if (!Truncated(m, e2, digits - 1 - exponent, q, rest)) return false;
+    const uint64_t limit = tenTo[digits];
+    if (q >= limit) {
+        // The exponent was one more: one digit fewer, the cut digit joins the rest.
+        const unsigned cut = static_cast<unsigned>(q % 10);
+        q /= 10;
+        ++exponent;
+        if (cut == 0) {
+            rest = rest == Nothing ? Nothing : BelowHalf;
+        } else {
+            rest = cut < 5 ? BelowHalf : cut > 5 ? AboveHalf : rest == Nothing ? Half : AboveHalf;
+        }
+    }
+    q += rest == AboveHalf || (rest == Half && (q & 1) != 0);
+    return true;
+}
+
 }  // namespace
 
 char* WriteTwoDigits(char* out, unsigned value) {
@@ -192,32 +246,21 @@ char* WriteDecimal(char* out, double value, int digits) {
     // floor(log10(2^(e2 + 52))): the decimal exponent, or one below it.
     int exponent = ((e2 + 52) * 78913) >> 18;
     uint64_t q = 0;
-    Rest rest = Nothing;
-    if (!Truncated(m, e2, digits - 1 - exponent, q, rest)) return Fallback(out, value, digits);
     const uint64_t limit = tenTo[digits];
-    if (q >= limit) {
-        // The exponent was one more: one digit fewer, the cut digit joins the rest.
-        const unsigned cut = static_cast<unsigned>(q % 10);
-        q /= 10;
-        ++exponent;
-        if (cut == 0) {
-            rest = rest == Nothing ? Nothing : BelowHalf;
-        } else {
-            rest = cut < 5 ? BelowHalf : cut > 5 ? AboveHalf : rest == Nothing ? Half : AboveHalf;
-        }
-    }
-    if (q >= limit || q < tenTo[digits - 1]) return Fallback(out, value, digits);
-    q += rest == AboveHalf || (rest == Half && (q & 1) != 0);
+    if (!RoundedUsual(m, e2, digits, exponent, q) && !RoundedGeneral(m, e2, digits, exponent, q))
+        return Fallback(out, value, digits);
     if (q == limit) {
         q /= 10;
         ++exponent;
     }
+    if (q >= limit || q < tenTo[digits - 1]) return Fallback(out, value, digits);
 
     // The digits as characters in registers, the point put in among them there, and the
     // whole stored at once: cheaper than placing pieces of the exact lengths.
     const Chars digitText = DigitsOf(q, digits);
-    const int kept = Kept(q, digits);
-    if (negative) *out++ = '-';
+    const int kept = digits <= 8 ? KeptOfCharacters(digitText) : Kept(q, digits);
+    *out = '-';
+    out += negative;
     if (exponent < -4 || exponent >= digits) {
         Store(out, WithPoint(digitText, 1));
         out += kept > 1 ? kept + 1 : 1;

@@ -1,7 +1,7 @@
 // The Moon's mean arguments, which the series of the Earth's monthly offset from the Earth-Moon
-// barycentre is summed over (offset_series.h). Polynomials in Julian centuries of TT from J2000, degrees, as
-// Meeus gives them (Astronomical Algorithms, 2nd ed., 1998, eqs. 47.1 to 47.5, after Chapront-
-// Touze and Chapront's lunar theory as revised in 1998). The series' coefficients are fitted to
+// barycentre is summed over (planet_table.h; fitted by tools/planets/). Polynomials in Julian
+// centuries of TT from J2000, degrees, as Meeus gives them (Astronomical Algorithms, 2nd ed.,
+// 1998, eqs. 47.1 to 47.5, after Chapront-Touze and Chapront's lunar theory as revised in 1998). The series' coefficients are fitted to
 // JPL's Moon with these very arguments (tools/planets/), so any error of theirs over the
 // centuries is taken up by the fit, as long as it stays a slow drift.
 //
@@ -46,6 +46,28 @@ inline LunarArgumentValues LunarArgumentsAt(double days) {
         const double* p = LunarArgumentPolynomials[a];
         v.angle[a] = (p[0] + t * (p[1] + t * (p[2] + t * (p[3] + t * p[4])))) * Radians;
         v.rate[a] = (p[1] + t * (2 * p[2] + t * (3 * p[3] + t * 4 * p[4]))) * (Radians / DaysPerCentury);
+    }
+    return v;
+}
+
+// The same in turns, each brought within half a turn of zero (whole turns taken off exactly),
+// and turns per day: the form the table's evaluator sums the series in.
+struct LunarArgumentTurns {
+    double turns[LunarArgumentCount];
+    double rate[LunarArgumentCount];
+};
+
+inline LunarArgumentTurns LunarArgumentTurnsAt(double days) {
+    constexpr double DaysPerCentury = 36525;
+    constexpr double TurnsPerDegree = 1.0 / 360;
+    constexpr double RoundingShift = 0x1.8p52;  // adding and subtracting it rounds to a whole number
+    const double t = days / DaysPerCentury;
+    LunarArgumentTurns v{};
+    for (int a = 0; a < LunarArgumentCount; ++a) {
+        const double* p = LunarArgumentPolynomials[a];
+        const double turns = (p[0] + t * (p[1] + t * (p[2] + t * (p[3] + t * p[4])))) * TurnsPerDegree;
+        v.turns[a] = turns - ((turns + RoundingShift) - RoundingShift);
+        v.rate[a] = (p[1] + t * (2 * p[2] + t * (3 * p[3] + t * 4 * p[4]))) * (TurnsPerDegree / DaysPerCentury);
     }
     return v;
 }
