@@ -236,10 +236,10 @@ TEST(ephemeris_precise_l12_theory, TermsLeftOutCannotMoveAMoonByAKilometre) {
 }
 
 // The terms summed in floats are the smallest of their moon, and all of them together cannot
-// move it by more than 5 cm, as the generator says (l12FloatBoundKm): an error of a float's sine
+// move it by more than half a metre, as the generator says (l12FloatBoundKm): an error of a float's sine
 // or cosine in one of them moves a, L by it times their amplitude, z and zeta by up to sqrt 2
 // times as much.
-TEST(ephemeris_precise_l12_theory, TermsInFloatsAreTheSmallestAndCannotMoveAMoonBy5Cm) {
+TEST(ephemeris_precise_l12_theory, TermsInFloatsAreTheSmallestAndCannotMoveAMoonByHalfAMetre) {
     for (int moon = 0; moon < 4; ++moon) {
         double bound = 0, largestInFloats = 0, smallestInDoubles = HUGE_VAL;
         int inFloats = 0;
@@ -266,7 +266,7 @@ TEST(ephemeris_precise_l12_theory, TermsInFloatsAreTheSmallestAndCannotMoveAMoon
         }
         EXPECT_GT(inFloats, 20) << "moon " << moon + 1;
         EXPECT_LE(largestInFloats, smallestInDoubles) << "moon " << moon + 1;
-        EXPECT_LT(bound, 5e-5) << "moon " << moon + 1;
+        EXPECT_LT(bound, 5e-4) << "moon " << moon + 1;
         EXPECT_NEAR(l12FloatBoundKm[moon], bound, 1e-12) << "moon " << moon + 1;
     }
 }

@@ -13,8 +13,9 @@
 // the term. The smallest terms of each moon are left out, as long as all of them together cannot
 // move that moon by more than half a kilometre; they go into a table of their own, which the
 // tests use to show the bound. Of the terms kept, the smallest are summed with the sines and
-// cosines of floats, as long as all of them together cannot move the moon by a centimetre
-// (sincos.h): each series lists its terms taken in doubles first, those in floats after them.
+// cosines of floats, as long as all of them together cannot move the moon by half a metre, a
+// thousandth of what is left out (sincos.h): each series lists its terms taken in doubles
+// first, those in floats after them.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -49,7 +50,7 @@ constexpr double DroppedBudgetKm = 0.5;
 constexpr double kmPerUnit[ElementCount] = {1.02, 1.02, 2.1, 2.02};
 // How far the terms summed in floats may move a moon, all of them together: far below what the
 // tables leave out, and as little as a float's error allows most terms of the smaller sizes.
-constexpr double FloatBudgetKm = 0.00005;
+constexpr double FloatBudgetKm = 0.0005;
 
 struct Term {
     double amplitude, phase, frequency;

@@ -59,7 +59,7 @@ enum class SeriesParts : uint8_t { Both, Cosines, Sines };
 // and then those of block 1, added up as ((0 + 1) + (2 + 3)) + ((4 + 5) + (6 + 7)). The same bits
 // by every path.
 inline constexpr int MaxSeriesInSet = 16;
-inline constexpr int SeriesSetCapacity = 384;  // arguments a block, and columns a part
+inline constexpr int SeriesSetCapacity = 512;  // arguments a block, and columns a part
 inline constexpr int MaxPicked = 4;
 
 struct SeriesPart {
