@@ -281,39 +281,57 @@ struct Dropped {
     Term term;
 };
 
+// The smallest terms of a moon, smallest first, as long as all of them together stay within the
+// budget: kmOf(element, term) is how far one term can move the moon, at most.
+struct Smallest {
+    std::vector<bool> term[ElementCount];
+    double totalKm = 0;
+};
+
+template <typename KmOf>
+Smallest SmallestWithin(const Tables& tables, int moon, double budgetKm, KmOf kmOf) {
+    struct Candidate {
+        double km;
+        int element;
+        size_t index;
+    };
+    std::vector<Candidate> candidates;
+    Smallest chosen;
+    for (int element = 0; element < ElementCount; ++element) {
+        chosen.term[element].assign(tables.series[moon][element].size(), false);
+        for (size_t i = 0; i < tables.series[moon][element].size(); ++i) {
+            const Term& t = tables.series[moon][element][i];
+            if (element == 0 && t.frequency == 0) continue;  // the mean distance itself
+            candidates.push_back({kmOf(element, t), element, i});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.km < b.km; });
+    for (const Candidate& c : candidates) {
+        if (chosen.totalKm + c.km > budgetKm) break;
+        chosen.totalKm += c.km;
+        chosen.term[c.element][c.index] = true;
+    }
+    return chosen;
+}
+
+// How far one unit of an element moves a moon, km (the a series: per AU).
+double PerUnitKm(const Tables& tables, int moon, int element) {
+    const double axisKm = tables.series[moon][0].front().amplitude * KilometresPerAu;
+    return kmPerUnit[element] * (element == 0 ? KilometresPerAu : axisKm);
+}
+
 // Leaves out the smallest terms of each moon while all of them together stay within the budget.
 std::vector<Dropped> DropSmallest(Tables& tables) {
     std::vector<Dropped> dropped;
     for (int moon = 0; moon < MoonCount; ++moon) {
-        const double axisKm = tables.series[moon][0].front().amplitude * KilometresPerAu;
-        struct Candidate {
-            double km;
-            int element;
-            size_t index;
-        };
-        std::vector<Candidate> candidates;
-        for (int element = 0; element < ElementCount; ++element) {
-            const double perUnit = kmPerUnit[element] * (element == 0 ? KilometresPerAu : axisKm);
-            for (size_t i = 0; i < tables.series[moon][element].size(); ++i) {
-                const Term& t = tables.series[moon][element][i];
-                if (element == 0 && t.frequency == 0) continue;  // the mean distance itself
-                candidates.push_back({std::fabs(t.amplitude) * perUnit, element, i});
-            }
-        }
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.km < b.km; });
-        double total = 0;
-        std::vector<bool> drop[ElementCount];
-        for (int e = 0; e < ElementCount; ++e) drop[e].assign(tables.series[moon][e].size(), false);
-        for (const Candidate& c : candidates) {
-            if (total + c.km > DroppedBudgetKm) break;
-            total += c.km;
-            drop[c.element][c.index] = true;
-        }
+        const Smallest drop = SmallestWithin(tables, moon, DroppedBudgetKm, [&](int element, const Term& t) {
+            return std::fabs(t.amplitude) * PerUnitKm(tables, moon, element);
+        });
         for (int e = 0; e < ElementCount; ++e) {
             std::vector<Term> kept;
             for (size_t i = 0; i < tables.series[moon][e].size(); ++i) {
-                if (drop[e][i])
+                if (drop.term[e][i])
                     dropped.push_back({moon, e, tables.series[moon][e][i]});
                 else
                     kept.push_back(tables.series[moon][e][i]);
@@ -327,43 +345,21 @@ std::vector<Dropped> DropSmallest(Tables& tables) {
 // How far a term's error of one unit in its sine or cosine moves its moon, km: a and L take one
 // of the two, z and zeta both (their error then up to sqrt 2 as large).
 double LeverKm(const Tables& tables, int moon, int element) {
-    const double axisKm = tables.series[moon][0].front().amplitude * KilometresPerAu;
-    return kmPerUnit[element] * (element == 0 ? KilometresPerAu : axisKm) * (element >= 2 ? std::sqrt(2.0) : 1.0);
+    return PerUnitKm(tables, moon, element) * (element >= 2 ? std::sqrt(2.0) : 1.0);
 }
 
 // Puts the smallest terms of each moon into floats while all of them together stay within the
 // budget, and moves them to the end of their series (in the order they came).
 void SplitForFloats(Tables& tables) {
     for (int moon = 0; moon < MoonCount; ++moon) {
-        struct Candidate {
-            double km;
-            int element;
-            size_t index;
-        };
-        std::vector<Candidate> candidates;
-        for (int element = 0; element < ElementCount; ++element) {
-            const double lever = LeverKm(tables, moon, element);
-            for (size_t i = 0; i < tables.series[moon][element].size(); ++i) {
-                const Term& t = tables.series[moon][element][i];
-                if (element == 0 && t.frequency == 0) continue;  // the mean distance itself
-                candidates.push_back({std::fabs(t.amplitude) * lever * FloatSinCosError, element, i});
-            }
-        }
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.km < b.km; });
-        std::vector<bool> inFloats[ElementCount];
-        for (int e = 0; e < ElementCount; ++e) inFloats[e].assign(tables.series[moon][e].size(), false);
-        double total = 0;
-        for (const Candidate& c : candidates) {
-            if (total + c.km > FloatBudgetKm) break;
-            total += c.km;
-            inFloats[c.element][c.index] = true;
-        }
-        tables.floatBoundKm[moon] = total;
+        const Smallest inFloats = SmallestWithin(tables, moon, FloatBudgetKm, [&](int element, const Term& t) {
+            return std::fabs(t.amplitude) * LeverKm(tables, moon, element) * FloatSinCosError;
+        });
+        tables.floatBoundKm[moon] = inFloats.totalKm;
         for (int e = 0; e < ElementCount; ++e) {
             std::vector<Term> doubles, floats;
             for (size_t i = 0; i < tables.series[moon][e].size(); ++i)
-                (inFloats[e][i] ? floats : doubles).push_back(tables.series[moon][e][i]);
+                (inFloats.term[e][i] ? floats : doubles).push_back(tables.series[moon][e][i]);
             tables.doubles[moon][e] = doubles.size();
             doubles.insert(doubles.end(), floats.begin(), floats.end());
             tables.series[moon][e] = doubles;
