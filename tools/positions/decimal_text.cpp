@@ -320,6 +320,33 @@ constexpr double powersOfTen[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
     return true;
 }
 
+// The three characters of each of 0 to 999, leading zeros included, the first in the lowest
+// byte, and in the fourth byte how many of them are left without the trailing zeros (0 for 0).
+struct ThreeDigitTable {
+    uint32_t entry[1000];
+};
+
+constexpr ThreeDigitTable MakeThreeDigits() {
+    ThreeDigitTable t{};
+    for (uint32_t n = 0; n < 1000; ++n) {
+        const uint32_t kept = n == 0 ? 0 : n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
+        t.entry[n] = ('0' + n / 100) | ('0' + n / 10 % 10) << 8 | ('0' + n % 10) << 16 | kept << 24;
+    }
+    return t;
+}
+
+constexpr ThreeDigitTable threeDigits = MakeThreeDigits();
+
+// Six digits (the tool's default) as two halves read from the table: a shorter chain of
+// dependent steps than the eight-digit split, in a third of its instructions.
+[[gnu::always_inline]] inline uint64_t SixDigitText(uint32_t q, int& kept) {
+    const uint32_t high = q / 1000, low = q - high * 1000;
+    const uint32_t h = threeDigits.entry[high], l = threeDigits.entry[low];
+    const int lowKept = static_cast<int>(l >> 24);
+    kept = lowKept != 0 ? 3 + lowKept : static_cast<int>(h >> 24);
+    return (h & 0xFFFFFF) | uint64_t(l & 0xFFFFFF) << 24 | uint64_t(0x3030) << 48;
+}
+
 }  // namespace
 
 // The tool's numbers are nearly all of six digits in fixed notation: a path of their own, with
@@ -333,8 +360,14 @@ char* WriteDecimal(char* out, double value, int digits) {
     int exponent = 0;
     uint32_t q = 0;
     if (!ShortDigits(magnitude, bits, digits, exponent, q)) return WriteAnyDecimal(out, value, digits);
-    const uint64_t text = (EightDigits(q) >> (8 * (8 - digits))) + 0x3030303030303030ull;
-    const int kept = KeptOfCharacters(Chars{text, 0});
+    int kept = 0;
+    uint64_t text = 0;
+    if (digits == 6) {
+        text = SixDigitText(q, kept);
+    } else {
+        text = (EightDigits(q) >> (8 * (8 - digits))) + 0x3030303030303030ull;
+        kept = KeptOfCharacters(Chars{text, 0});
+    }
     *out = '-';
     out += bits >> 63;
     if (exponent < 0) {
