@@ -313,10 +313,12 @@ constexpr double powersOfTen[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
     std::memcpy(&sumBits, &sum, sizeof sumBits);
     q = static_cast<uint32_t>(sumBits);  // 2^52's own bits are zero below bit 52
     exponent += over;
-    // Rounded up to the next power of ten: one digit fewer, the exponent one more.
-    const bool carry = q == tenTo[digits];
-    q = carry ? static_cast<uint32_t>(tenTo[digits - 1]) : q;
-    exponent += carry;
+    // Rounded up to the next power of ten: one digit fewer, the exponent one more. Rare: a
+    // branch, off the number's chain when foreseen.
+    if (q == tenTo[digits]) [[unlikely]] {
+        q = static_cast<uint32_t>(tenTo[digits - 1]);
+        ++exponent;
+    }
     return true;
 }
 
