@@ -2,7 +2,8 @@
 // offsets, shadows and every phenomenon with its calm), one moon alone, what a peer computes
 // for its instant (Jupiter's geocentric vector and the four moons' jovicentric ones), the
 // series alone with the fast sines and with the C library's, the planets alone (and the Earth's
-// offset from the barycentre alone), what a table takes minute by minute, and a year of
+// offset from the barycentre alone), what a table takes minute by minute (and its rows' writing
+// alone), and a year of
 // phenomena found by stepping on the calm. The instants are the peer scripts': 4096 of them from
 // 1900-01-01 00:00 UT, 26.7182818 days apart, so that no two calls see similar angles. Each
 // benchmark counts instants (or, for the year, evaluations) as items: compare items per second.
@@ -19,6 +20,7 @@
 #include "ephemeris/precise/planet_table.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "ephemeris/precise/sincos.h"
+#include "tools/positions/row_writer.h"
 
 namespace {
 
@@ -195,6 +197,34 @@ void BM_PreciseRowsMinuteByMinute(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Group);
 }
 BENCHMARK(BM_PreciseRowsMinuteByMinute);
+
+// The other half of a table's instant: its CSV rows (the default columns, shadows included)
+// written from skies computed beforehand, a day of minutes from 2027-01-01 in turn.
+void BM_PreciseRowsWritten(benchmark::State& state) {
+    const MoonTheory& theory = PreciseTheory(TimeScale::UT);
+    const OutputStyle style = StyleFor(Format::Csv, 6);
+    constexpr int Day = 1440;
+    static MoonSky skies[Day];
+    int64_t seconds[Day];
+    const int64_t first = DaysFromCivil(2027, 1, 1) * SecondsPerDay;
+    for (int k = 0; k < Day; ++k) seconds[k] = first + 60 * k;
+    theory.computeMany(seconds, Day, AllMoons, skies);
+    static char text[Day * 4 * 160 + MaxInstantBytes];
+    int k = 0;
+    char* out = text;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        if (k == 0) out = text;
+        char* end = WriteSkyRows(theory, style, seconds[k], skies[k], out);
+        bytes += static_cast<std::size_t>(end - out);
+        out = end;
+        benchmark::ClobberMemory();
+        k = (k + 1) % Day;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_PreciseRowsWritten);
 
 // A year of every phenomenon of every moon, each phenomenon found on its own by stepping on its
 // calm as an event search does: items are face evaluations of one moon.

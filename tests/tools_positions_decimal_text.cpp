@@ -116,6 +116,37 @@ TEST(DecimalText, HalfwayValuesRoundToEven) {
     EXPECT_EQ(checked.differing, 0) << "of " << checked.values;
 }
 
+// Doubles next to a half of the last digit kept: their value times 10^k, rounded to a double,
+// often lands on the half itself although the value is above or below it, so a writer that
+// rounds that product as a tie, or takes its side from it, writes the wrong last digit. Each
+// precision of fixed notation and each decimal exponent are taken, with the doubles a few
+// units of the last bit on either side of n + 1/2 units.
+TEST(DecimalText, NeighboursOfHalvesRoundByTheirExactValue) {
+    std::mt19937_64 random(1504);
+    Checked checked;
+    long landedOnHalf = 0;
+    for (int digits = 1; digits <= 10; ++digits) {
+        for (int exponent = -4; exponent < digits; ++exponent) {
+            const int k = digits - 1 - exponent;
+            const double scale = std::pow(10.0, k);
+            const uint64_t low = static_cast<uint64_t>(std::pow(10.0, digits - 1));
+            for (int trial = 0; trial < 300; ++trial) {
+                const uint64_t n = low + random() % (9 * low);
+                double value = (static_cast<double>(n) + 0.5) / scale;
+                for (int step = 0; step < 4; ++step) value = std::nextafter(value, 0.0);
+                for (int step = 0; step < 9; ++step, value = std::nextafter(value, 1.0)) {
+                    const double product = value * scale;
+                    landedOnHalf += product - std::floor(product) == 0.5;
+                    Check(value, digits, checked);
+                    Check(-value, digits, checked);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked.differing, 0) << "of " << checked.values;
+    EXPECT_GT(landedOnHalf, 1000) << "the doubles meant to land on a half did not";
+}
+
 TEST(DecimalText, PowersOfTenAndTwoAndTheirNeighbours) {
     Checked checked;
     for (int e = -40; e <= 40; ++e) {

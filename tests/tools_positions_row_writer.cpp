@@ -16,6 +16,7 @@
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/local_time.h"
 #include "tests/support/circles_theory.h"
+#include "tools/positions/row_pieces.h"
 #include "ephemeris/events/event_search.h"
 
 namespace {
@@ -413,3 +414,46 @@ TEST(RowWriter, WhatIsNoNumberIsNeverWritten) {
 }
 
 }  // namespace numbers
+
+// ---- the instant's date, kept from one row to the next ------------------------------------------
+
+namespace civil_of_row {
+
+// Instants in the orders that could leave a kept day stale: on past midnight, back across it,
+// a leap day, years apart, before 1970 (negative seconds, whose days round down), and the same
+// instants again. Each must be the date and time CivilFromSeconds gives.
+TEST(RowWriter, TheKeptDayGivesEveryInstantItsOwnDate) {
+    const int64_t newYear2027 = DaysFromCivil(2027, 1, 1) * SecondsPerDay;
+    const int64_t leapDay2028 = DaysFromCivil(2028, 2, 29) * SecondsPerDay;
+    const int64_t year1969 = DaysFromCivil(1969, 12, 31) * SecondsPerDay;
+    struct Case {
+        const char* what;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"the first instant", newYear2027},
+        {"a minute on, the same day", newYear2027 + 60},
+        {"the day's last second", newYear2027 + SecondsPerDay - 1},
+        {"midnight after it: the next day", newYear2027 + SecondsPerDay},
+        {"back to the day before's last second", newYear2027 - 1},
+        {"the first instant again", newYear2027},
+        {"a leap day's noon", leapDay2028 + 43200},
+        {"the leap day's last second", leapDay2028 + SecondsPerDay - 1},
+        {"the day after it", leapDay2028 + SecondsPerDay},
+        {"before 1970, late on its last day", year1969 + 86000},
+        {"before 1970, its first second", year1969},
+        {"a second before that: another year", year1969 - 1},
+        {"the first day of the range", FirstInstantSeconds + 5},
+        {"the last second of the range", LastInstantSeconds},
+        {"the first instant once more", newYear2027},
+    };
+    for (const Case& c : cases) {
+        const CivilTime expected = CivilFromSeconds(c.seconds), got = CivilOfRow(c.seconds);
+        EXPECT_EQ(got.year, expected.year) << c.what;
+        EXPECT_EQ(got.month, expected.month) << c.what;
+        EXPECT_EQ(got.day, expected.day) << c.what;
+        EXPECT_EQ(got.secondOfDay, expected.secondOfDay) << c.what;
+    }
+}
+
+}  // namespace civil_of_row

@@ -4,9 +4,12 @@
 // right by -e2, and the bits shifted out are the exact remainder, so halfway cases are seen as
 // such and go to the even neighbour. Values that need more (subnormals, huge or tiny
 // magnitudes, infinities, NaN) go to std::to_chars, which writes the same text by its own means.
+// Ahead of all that, the tool's usual numbers (up to eight digits in fixed notation) take a
+// shorter path: one product in doubles whose single rounding is known not to matter.
 #include "tools/positions/decimal_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -229,7 +232,10 @@ char* WriteTwoDigits(char* out, unsigned value) {
     return out + 2;
 }
 
-char* WriteDecimal(char* out, double value, int digits) {
+namespace {
+
+// Any double at any digits, exactly: the integer paths above.
+[[gnu::noinline]] char* WriteAnyDecimal(char* out, double value, int digits) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     const int field = static_cast<int>(bits >> 52 & 0x7ff);
@@ -280,6 +286,108 @@ char* WriteDecimal(char* out, double value, int digits) {
     const int zeros = -exponent - 1;  // 0 to 3
     std::memcpy(out, "0.000", 5);
     return Store(out + 2 + zeros, digitText) + kept;
+}
+
+// 10^k for k from 1 to digits + 4 (12) below, and 10^digits.
+constexpr double powersOfTen[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+
+// The digits of a number in fixed notation at up to eight digits, from 10^-4 to below
+// 10^(digits - 1), found by one multiplication in doubles: 10^k is exact, so the product is
+// the exact value rounded once, and that rounding never carries it across a half it could land
+// on (every half of an integer below 2^52 is a double). Only a product that is exactly such a
+// half leaves the side unknown; that one goes to the exact path. Both exponents the estimate
+// allows are tried at once, without a branch on which it was, and the product is rounded to
+// an integer by adding 2^52, whose last bit is a unit: the integer is then the low bits of the
+// sum. False where the exact path must write the number.
+[[gnu::always_inline]] inline bool ShortDigits(double magnitude, uint64_t bits, int digits, int& exponent,
+                                               uint32_t& q) {
+    constexpr double unitLast = 0x1p52;
+    exponent = ((static_cast<int>(bits >> 52 & 0x7ff) - 1023) * 78913) >> 18;
+    const int k = digits - 1 - exponent;  // 1 to digits + 4
+    const double guessed = magnitude * powersOfTen[k], oneMore = magnitude * powersOfTen[k - 1];
+    const bool over = guessed >= powersOfTen[digits];
+    const double scaled = over ? oneMore : guessed;
+    const double sum = scaled + unitLast;
+    if (std::fabs(scaled - (sum - unitLast)) == 0.5) return false;
+    uint64_t sumBits = 0;
+    std::memcpy(&sumBits, &sum, sizeof sumBits);
+    q = static_cast<uint32_t>(sumBits);  // 2^52's own bits are zero below bit 52
+    exponent += over;
+    // Rounded up to the next power of ten: one digit fewer, the exponent one more. Rare: a
+    // branch, off the number's chain when foreseen.
+    if (q == tenTo[digits]) [[unlikely]] {
+        q = static_cast<uint32_t>(tenTo[digits - 1]);
+        ++exponent;
+    }
+    return true;
+}
+
+// The three characters of each of 0 to 999, leading zeros included, the first in the lowest
+// byte, and in the fourth byte how many of them are left without the trailing zeros (0 for 0).
+struct ThreeDigitTable {
+    uint32_t entry[1000];
+};
+
+constexpr ThreeDigitTable MakeThreeDigits() {
+    ThreeDigitTable t{};
+    for (uint32_t n = 0; n < 1000; ++n) {
+        const uint32_t kept = n == 0 ? 0 : n % 100 == 0 ? 1 : n % 10 == 0 ? 2 : 3;
+        t.entry[n] = ('0' + n / 100) | ('0' + n / 10 % 10) << 8 | ('0' + n % 10) << 16 | kept << 24;
+    }
+    return t;
+}
+
+constexpr ThreeDigitTable threeDigits = MakeThreeDigits();
+
+// Six digits (the tool's default) as two halves read from the table: a shorter chain of
+// dependent steps than the eight-digit split, in a third of its instructions.
+[[gnu::always_inline]] inline uint64_t SixDigitText(uint32_t q, int& kept) {
+    const uint32_t high = q / 1000, low = q - high * 1000;
+    const uint32_t h = threeDigits.entry[high], l = threeDigits.entry[low];
+    const int lowKept = static_cast<int>(l >> 24);
+    kept = lowKept != 0 ? 3 + lowKept : static_cast<int>(h >> 24);
+    return (h & 0xFFFFFF) | uint64_t(l & 0xFFFFFF) << 24 | uint64_t(0x3030) << 48;
+}
+
+}  // namespace
+
+// The tool's numbers are nearly all of six digits in fixed notation: a path of their own, with
+// everything else passed on whole to the general writer.
+char* WriteDecimal(char* out, double value, int digits) {
+    const double magnitude = std::fabs(value);
+    if (!(digits >= 1 && digits <= 8 && magnitude >= 1e-4 && magnitude < powersOfTen[digits - 1]))
+        return WriteAnyDecimal(out, value, digits);
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    int exponent = 0;
+    uint32_t q = 0;
+    if (!ShortDigits(magnitude, bits, digits, exponent, q)) return WriteAnyDecimal(out, value, digits);
+    int kept = 0;
+    uint64_t text = 0;
+    if (digits == 6) {
+        text = SixDigitText(q, kept);
+    } else {
+        text = (EightDigits(q) >> (8 * (8 - digits))) + 0x3030303030303030ull;
+        kept = KeptOfCharacters(Chars{text, 0});
+    }
+    *out = '-';
+    out += bits >> 63;
+    if (exponent < 0) {
+        std::memcpy(out, "0.000", 5);
+        std::memcpy(out + 1 - exponent, &text, 8);
+        return out + 1 - exponent + kept;
+    }
+    const int whole = exponent + 1;
+    if (kept <= whole) {
+        std::memcpy(out, &text, 8);
+        return out + whole;
+    }
+    // The point before character `whole` (1 to 7); the eighth digit, moved out of the word, after it.
+    const uint64_t below = (uint64_t(1) << (8 * whole)) - 1;
+    const uint64_t pointed = (text & below) | uint64_t('.') << (8 * whole) | (text & ~below) << 8;
+    std::memcpy(out, &pointed, 8);
+    out[8] = static_cast<char>(text >> 56);
+    return out + kept + 1;
 }
 
 char* WriteFixed(char* out, double value, int decimals) {

@@ -159,9 +159,28 @@ inline int32_t LocalOffset(int64_t seconds) {
     return LocalOffsetAt(seconds, offset, span) ? offset : 0;
 }
 
+// The civil time of an instant, as CivilFromSeconds gives it. Rows come in order, a day's
+// worth or more at a time: each thread keeps the day it last asked about, and within it works
+// out only the time of day.
+inline CivilTime CivilOfRow(int64_t seconds) {
+    struct Day {
+        int64_t first = 1, last = 0;  // no instant yet
+        CivilTime date{};
+    };
+    thread_local Day day;
+    if (seconds < day.first || seconds > day.last) [[unlikely]] {
+        day.date = CivilFromSeconds(seconds);
+        day.first = seconds - day.date.secondOfDay;
+        day.last = day.first + SecondsPerDay - 1;
+    }
+    CivilTime c = day.date;
+    c.secondOfDay = static_cast<int32_t>(seconds - day.first);
+    return c;
+}
+
 inline ZonedTime ZonedOf(const OutputStyle& style, int64_t seconds) {
     const int32_t offset = style.local ? LocalOffset(seconds) : style.offsetSeconds;
-    return {CivilFromSeconds(style.showOffset ? seconds + offset : seconds), offset};
+    return {CivilOfRow(style.showOffset ? seconds + offset : seconds), offset};
 }
 
 // "+02:00" when an offset is shown, else nothing; a local mean time of old keeps its seconds
