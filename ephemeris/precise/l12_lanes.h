@@ -258,27 +258,25 @@ Real HalleyStep(Real x, const Elements<Real>& e, Real s, Real c) {
     return -(2 * g * slope) / ((2 * slope * slope) - g * curvature);
 }
 
-// The sines and cosines of the lanes, by SinCosMany or the C library.
-inline void SinCosOf(const double (&in)[SinCosBlock], int lanes, double (&s)[SinCosBlock],
-                     double (&c)[SinCosBlock], bool library) {
+// The sines and cosines of the lanes, by the deterministic functions (lanes.h) or the C library.
+inline void SinCosOf(double x, double& s, double& c, bool library) {
     if (!library) {
-        SinCosMany(in, s, c, SinCosBlock);
+        SinCos(x, s, c);
         return;
     }
-    for (int i = 0; i < lanes; ++i) {
-        s[i] = std::sin(in[i]);
-        c[i] = std::cos(in[i]);
-    }
-}
-inline void SinCosOf(double x, double& s, double& c, bool library) {
-    double in[SinCosBlock] = {x}, sines[SinCosBlock], cosines[SinCosBlock];
-    SinCosOf(in, 1, sines, cosines, library);
-    s = sines[0];
-    c = cosines[0];
+    s = std::sin(x);
+    c = std::cos(x);
 }
 inline void SinCosOf(Quad x, Quad& s, Quad& c, bool library) {
-    double in[SinCosBlock] = {Lane(x, 0), Lane(x, 1), Lane(x, 2), Lane(x, 3)}, sines[SinCosBlock], cosines[SinCosBlock];
-    SinCosOf(in, 4, sines, cosines, library);
+    if (!library) {
+        SinCos(x, s, c);
+        return;
+    }
+    double sines[4], cosines[4];
+    for (int l = 0; l < 4; ++l) {
+        sines[l] = std::sin(Lane(x, l));
+        cosines[l] = std::cos(Lane(x, l));
+    }
     s = QuadOf(sines[0], sines[1], sines[2], sines[3]);
     c = QuadOf(cosines[0], cosines[1], cosines[2], cosines[3]);
 }
