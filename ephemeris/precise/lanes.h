@@ -164,11 +164,21 @@ inline double Atan2(double y, double x) {
 }
 // The deterministic sine and cosine (sincos.h) of the lanes, called straight at the lanes' own
 // width: the eight of SinCosMany would take the lanes through memory and compute twice as many.
-inline void SinCos(double x, double& s, double& c) {
+// Two angles of their own take the two lanes of one call.
+inline void SinCosPair(double x0, double x1, double (&s)[2], double (&c)[2]) {
     typedef double Pair __attribute__((vector_size(16)));
-    const Sleef___m128d_2 r = Sleef_cinz_sincosd2_u35sse2(reinterpret_cast<__m128d>(Pair{x, x}));
-    s = reinterpret_cast<Pair>(r.x)[0];
-    c = reinterpret_cast<Pair>(r.y)[0];
+    const Sleef___m128d_2 r = Sleef_cinz_sincosd2_u35sse2(reinterpret_cast<__m128d>(Pair{x0, x1}));
+    const Pair sines = reinterpret_cast<Pair>(r.x), cosines = reinterpret_cast<Pair>(r.y);
+    s[0] = sines[0];
+    s[1] = sines[1];
+    c[0] = cosines[0];
+    c[1] = cosines[1];
+}
+inline void SinCos(double x, double& s, double& c) {
+    double sines[2], cosines[2];
+    SinCosPair(x, x, sines, cosines);
+    s = sines[0];
+    c = cosines[0];
 }
 
 // Three-vectors of quads: each lane a Vec3, with vec3.h's operations in their order.
