@@ -75,7 +75,8 @@ JupiterView ComputeJupiterView(double ttSeconds) {
     view.distance = Norm(view.geocentric);
     view.sight = (1 / view.distance) * view.geocentric;
     // In Jupiter's frame the light of the Sun comes in at c less Jupiter's velocity.
-    view.sunlight = Unit(LightKmPerSecond * Unit(view.heliocentric) - view.velocity);
+    view.sunDistance = Norm(view.heliocentric);
+    view.sunlight = Unit(LightKmPerSecond * ((1 / view.sunDistance) * view.heliocentric) - view.velocity);
     view.pole = NorthPole(UnixEpochJulianDay + days - tau);
     view.north = Unit(Across(view.pole, view.sight));
     // Looking along the line of sight with north up, west is to the right: sight x north.
