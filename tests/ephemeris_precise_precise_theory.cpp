@@ -184,8 +184,9 @@ uint64_t Bits(double x) {
 }
 
 // Many instants at once give each of them the very values it gets alone, but for the calm:
-// every count around the pairs and groups a table takes, minute steps and odd ones, both time
-// scales, all four moons and a few, and instants on both sides of one of Delta T's steps.
+// every count around the pairs, batches and groups a table takes, minute steps and odd ones,
+// both time scales, all four moons and a few, and instants on both sides of one of Delta T's
+// steps.
 TEST(ephemeris_precise_precise_theory, ManyAtOnceAreTheInstantsOneByOne) {
     struct Case {
         const char* what;
@@ -204,7 +205,7 @@ TEST(ephemeris_precise_precise_theory, ManyAtOnceAreTheInstantsOneByOne) {
     };
     for (const Case& c : cases) {
         const MoonTheory& theory = PreciseTheory(c.scale);
-        for (int count : {0, 1, 2, 3, 7, 32, 33}) {
+        for (int count : {0, 1, 2, 3, 7, 8, 9, 17, 32, 33}) {
             std::vector<int64_t> seconds;
             for (int k = 0; k < count; ++k) seconds.push_back(c.first + c.step * k);
             std::vector<MoonSky> many(static_cast<size_t>(count));

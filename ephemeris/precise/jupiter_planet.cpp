@@ -101,7 +101,7 @@ void ComputeJupiterDisk(int64_t seconds, TimeScale scale, JupiterDisk& out) {
     const Vec3 earth = view.heliocentric - view.geocentric;
     out.phase = Degrees(Angle(-view.heliocentric, -view.geocentric));
     out.elongation = Degrees(Angle(-earth, view.geocentric));
-    out.magnitude = JupiterMagnitude(Norm(view.heliocentric) / KilometresPerAu, out.distance, out.phase);
+    out.magnitude = JupiterMagnitude(view.sunDistance / KilometresPerAu, out.distance, out.phase);
     out.poleAngle = PoleAngle(view, frame, seen.rightAscension, seen.declination);
     out.earthLatitude = Degrees(latitude);
     for (int k = 0; k < 3; ++k) out.centralMeridian[k] = CentralMeridian(view, k);

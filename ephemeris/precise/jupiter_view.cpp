@@ -15,8 +15,8 @@
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant.h"
 #include "ephemeris/precise/l12_theory.h"
+#include "ephemeris/precise/lanes.h"
 #include "ephemeris/precise/planet_table.h"
-#include "ephemeris/precise/sincos.h"
 
 namespace {
 
@@ -33,10 +33,9 @@ constexpr double LightAuPerDay = LightKmPerSecond * SecondsPerDay / KilometresPe
 Vec3 NorthPole(double julianDay) {
     const double centuries = (julianDay - J2000JulianDay) / 36525;
     // Both angles' sines and cosines from one call of the deterministic sines (sincos.h).
-    double angle[SinCosBlock] = {(268.056595 - 0.006499 * centuries) * RadiansPerDegree,
-                                 (64.495303 + 0.002413 * centuries) * RadiansPerDegree};
-    double s[SinCosBlock], c[SinCosBlock];
-    SinCosMany(angle, s, c, SinCosBlock);
+    double s[2], c[2];
+    SinCosPair((268.056595 - 0.006499 * centuries) * RadiansPerDegree,
+               (64.495303 + 0.002413 * centuries) * RadiansPerDegree, s, c);
     return {c[1] * c[0], c[1] * s[0], s[1]};
 }
 
@@ -76,7 +75,8 @@ JupiterView ComputeJupiterView(double ttSeconds) {
     view.distance = Norm(view.geocentric);
     view.sight = (1 / view.distance) * view.geocentric;
     // In Jupiter's frame the light of the Sun comes in at c less Jupiter's velocity.
-    view.sunlight = Unit(LightKmPerSecond * Unit(view.heliocentric) - view.velocity);
+    view.sunDistance = Norm(view.heliocentric);
+    view.sunlight = Unit(LightKmPerSecond * ((1 / view.sunDistance) * view.heliocentric) - view.velocity);
     view.pole = NorthPole(UnixEpochJulianDay + days - tau);
     view.north = Unit(Across(view.pole, view.sight));
     // Looking along the line of sight with north up, west is to the right: sight x north.

@@ -24,6 +24,7 @@ struct JupiterView {
     double distance = 0;     // its length
     Vec3 sight;              // its direction: the line of sight
     Vec3 heliocentric;       // Jupiter's centre then, from the Sun (km)
+    double sunDistance = 0;  // its length
     Vec3 velocity;           // Jupiter's heliocentric velocity then (km/s)
     Vec3 sunlight;           // the direction the Sun's light travels in Jupiter's frame (aberrated)
     Vec3 pole;               // Jupiter's north pole (IAU)
@@ -36,7 +37,7 @@ JupiterView ComputeJupiterView(double ttSeconds);
 
 // The Sun's centre as Jupiter sees it (aberrated), relative to Jupiter's centre, km: where the
 // light that falls on the moons and casts their shadows comes from.
-inline Vec3 SunFromJupiter(const JupiterView& v) { return (-Norm(v.heliocentric)) * v.sunlight; }
+inline Vec3 SunFromJupiter(const JupiterView& v) { return (-v.sunDistance) * v.sunlight; }
 
 // Jupiter's centre when the light that reaches the Earth at an instant left it: what the view
 // above and the observer's altitudes (observer_sky.h) both stand on. From the heliocentric

@@ -60,28 +60,37 @@ inline CorrectionQuads BuildCorrectionQuads() {
     return q;
 }
 
-inline double CorrectionCoefficient(int k, int col, const LaneMoons& lanes, double) {
-    return l12Chebyshev[lanes.moon[0] - 1][k][col];
-}
-inline const Quad& CorrectionCoefficient(int k, int col, const LaneMoons&, const Quad&) {
+// The coefficients of the lanes: a moon alone its own, a quad the table above, fetched once (each
+// fetch of a function's static checks its guard).
+inline const double (&CorrectionsOf(const LaneMoons& lanes, double))[9][5] { return l12Chebyshev[lanes.moon[0] - 1]; }
+inline const Quad (&CorrectionsOf(const LaneMoons&, const Quad&))[9][5] {
     static const CorrectionQuads quads = BuildCorrectionQuads();
-    return quads.c[k][col];
+    return quads.c;
 }
 
 // The corrections to L, Re z, Im z, Re zeta, Im zeta and their rates per day: the sum of
-// c_k T_k(x) less c_0 / 2, each column summed in the order of k.
+// c_k T_k(x) less c_0 / 2, each column summed in the order of k. The sums in locals, unrolled, so
+// that they stay in registers: through the arrays each term waited on the last one's store.
 template <typename Real>
 void Corrections(const Chebyshev& p, const LaneMoons& lanes, Real value[5], Real rate[5]) {
+    const auto& c = CorrectionsOf(lanes, Real());
+    Real v[5], r[5];
+#pragma GCC unroll 5
     for (int col = 0; col < 5; ++col) {
-        value[col] = -CorrectionCoefficient(0, col, lanes, Real()) / 2;
-        rate[col] = Real(0);
+        v[col] = -c[0][col] / 2;
+        r[col] = Real(0);
     }
+#pragma GCC unroll 9
     for (int k = 0; k < 9; ++k) {
+#pragma GCC unroll 5
         for (int col = 0; col < 5; ++col) {
-            const Real c = CorrectionCoefficient(k, col, lanes, Real());
-            value[col] = value[col] + c * p.t[k];
-            rate[col] = rate[col] + c * p.slope[k];
+            v[col] = v[col] + c[k][col] * p.t[k];
+            r[col] = r[col] + c[k][col] * p.slope[k];
         }
+    }
+    for (int col = 0; col < 5; ++col) {
+        value[col] = v[col];
+        rate[col] = r[col];
     }
 }
 
@@ -258,27 +267,25 @@ Real HalleyStep(Real x, const Elements<Real>& e, Real s, Real c) {
     return -(2 * g * slope) / ((2 * slope * slope) - g * curvature);
 }
 
-// The sines and cosines of the lanes, by SinCosMany or the C library.
-inline void SinCosOf(const double (&in)[SinCosBlock], int lanes, double (&s)[SinCosBlock],
-                     double (&c)[SinCosBlock], bool library) {
+// The sines and cosines of the lanes, by the deterministic functions (lanes.h) or the C library.
+inline void SinCosOf(double x, double& s, double& c, bool library) {
     if (!library) {
-        SinCosMany(in, s, c, SinCosBlock);
+        SinCos(x, s, c);
         return;
     }
-    for (int i = 0; i < lanes; ++i) {
-        s[i] = std::sin(in[i]);
-        c[i] = std::cos(in[i]);
-    }
-}
-inline void SinCosOf(double x, double& s, double& c, bool library) {
-    double in[SinCosBlock] = {x}, sines[SinCosBlock], cosines[SinCosBlock];
-    SinCosOf(in, 1, sines, cosines, library);
-    s = sines[0];
-    c = cosines[0];
+    s = std::sin(x);
+    c = std::cos(x);
 }
 inline void SinCosOf(Quad x, Quad& s, Quad& c, bool library) {
-    double in[SinCosBlock] = {Lane(x, 0), Lane(x, 1), Lane(x, 2), Lane(x, 3)}, sines[SinCosBlock], cosines[SinCosBlock];
-    SinCosOf(in, 4, sines, cosines, library);
+    if (!library) {
+        SinCos(x, s, c);
+        return;
+    }
+    double sines[4], cosines[4];
+    for (int l = 0; l < 4; ++l) {
+        sines[l] = std::sin(Lane(x, l));
+        cosines[l] = std::cos(Lane(x, l));
+    }
     s = QuadOf(sines[0], sines[1], sines[2], sines[3]);
     c = QuadOf(cosines[0], cosines[1], cosines[2], cosines[3]);
 }

@@ -60,6 +60,11 @@ inline Quad Atan2(Quad y, Quad x) {
     return Quad(reinterpret_cast<Quad::Lanes>(
         Sleef_cinz_atan2d4_u35avx(reinterpret_cast<__m256d>(y.v), reinterpret_cast<__m256d>(x.v))));
 }
+inline void SinCos(Quad x, Quad& s, Quad& c) {
+    const Sleef___m256d_2 r = Sleef_cinz_sincosd4_u35avx(reinterpret_cast<__m256d>(x.v));
+    s = Quad(reinterpret_cast<Quad::Lanes>(r.x));
+    c = Quad(reinterpret_cast<Quad::Lanes>(r.y));
+}
 
 #else
 
@@ -111,6 +116,12 @@ inline Quad::Pair Atan2(Quad::Pair y, Quad::Pair x) {
         Sleef_cinz_atan2d2_u35sse2(reinterpret_cast<__m128d>(y), reinterpret_cast<__m128d>(x)));
 }
 inline Quad Atan2(Quad y, Quad x) { return Quad(Atan2(y.lo, x.lo), Atan2(y.hi, x.hi)); }
+inline void SinCos(Quad x, Quad& s, Quad& c) {
+    const Sleef___m128d_2 lo = Sleef_cinz_sincosd2_u35sse2(reinterpret_cast<__m128d>(x.lo));
+    const Sleef___m128d_2 hi = Sleef_cinz_sincosd2_u35sse2(reinterpret_cast<__m128d>(x.hi));
+    s = Quad(reinterpret_cast<Quad::Pair>(lo.x), reinterpret_cast<Quad::Pair>(hi.x));
+    c = Quad(reinterpret_cast<Quad::Pair>(lo.y), reinterpret_cast<Quad::Pair>(hi.y));
+}
 
 #endif
 
@@ -150,6 +161,24 @@ inline double Atan2(double y, double x) {
     const Pair r = reinterpret_cast<Pair>(
         Sleef_cinz_atan2d2_u35sse2(reinterpret_cast<__m128d>(Pair{y, y}), reinterpret_cast<__m128d>(Pair{x, x})));
     return r[0];
+}
+// The deterministic sine and cosine (sincos.h) of the lanes, called straight at the lanes' own
+// width: the eight of SinCosMany would take the lanes through memory and compute twice as many.
+// Two angles of their own take the two lanes of one call.
+inline void SinCosPair(double x0, double x1, double (&s)[2], double (&c)[2]) {
+    typedef double Pair __attribute__((vector_size(16)));
+    const Sleef___m128d_2 r = Sleef_cinz_sincosd2_u35sse2(reinterpret_cast<__m128d>(Pair{x0, x1}));
+    const Pair sines = reinterpret_cast<Pair>(r.x), cosines = reinterpret_cast<Pair>(r.y);
+    s[0] = sines[0];
+    s[1] = sines[1];
+    c[0] = cosines[0];
+    c[1] = cosines[1];
+}
+inline void SinCos(double x, double& s, double& c) {
+    double sines[2], cosines[2];
+    SinCosPair(x, x, sines, cosines);
+    s = sines[0];
+    c = cosines[0];
 }
 
 // Three-vectors of quads: each lane a Vec3, with vec3.h's operations in their order.

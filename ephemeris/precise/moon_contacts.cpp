@@ -29,7 +29,7 @@ ContactFrame MakeContactFrame(const JupiterView& v) {
     f.shadowNorth = Unit(Across(v.pole, v.sunlight));
     f.shadowEast = Cross(f.shadowAxis, f.shadowNorth);
     f.shadowPolar = ApparentPolar(Dot(v.sunlight, v.pole));
-    f.sunDistance = Norm(v.heliocentric);
+    f.sunDistance = v.sunDistance;
     return f;
 }
 

@@ -50,7 +50,11 @@ void ComputeMoonsPhenomenaWith(SinCosPath path, const JupiterView& v, const Phen
         if (!(moons & (1u << i))) continue;
         const MoonMotion m = MotionAtEmission(atEmission[i]);
         at.place[i] = m.place;
-        at.speed[i] = m.speed;
+        // Component by component: copied whole, the speed was read back from m across two of
+        // the compiler's stores of pairs, which the processor cannot forward (a stall a moon).
+        at.speed[i].x = m.speed.x;
+        at.speed[i].y = m.speed.y;
+        at.speed[i].z = m.speed.z;
         at.rate[i] = MarginRateBound(i);
     }
     if (MoonAlone(moons))

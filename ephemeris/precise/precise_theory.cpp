@@ -65,11 +65,33 @@ void Mutual(int64_t seconds, uint8_t moons, MutualSky& sky, TimeScale scale) {
 
 void ComputeUt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::UT); }
 void ComputeTt(int64_t seconds, uint8_t moons, MoonSky& sky) { Compute(seconds, moons, sky, TimeScale::TT); }
+// Instants in small batches, each step for the whole batch before the next: every step of one
+// instant waits on the one before (the view on the Earth's place, the series on the light time,
+// the phenomena on the series), while the same step of the next instant waits on nothing of it,
+// so neighbouring instants' chains of square roots and divisions can overlap, and each step's
+// tables stay in the nearest cache across the batch (measured: 4 per cent of a row's instant;
+// batches of 4 to 16 alike). Each instant's numbers are those of Compute without calm.
+void ComputeMany(const int64_t* seconds, int count, uint8_t moons, MoonSky* skies, TimeScale scale) {
+    constexpr int Batch = 8;
+    JupiterView views[Batch];
+    L12State states[Batch][5];
+    for (int first = 0; first < count; first += Batch) {
+        const int n = count - first < Batch ? count - first : Batch;
+        for (int k = 0; k < n; ++k) views[k] = ComputeJupiterView(TtSecondsOf(seconds[first + k], scale));
+        for (int k = 0; k < n; ++k) ComputeL12States(views[k].emittedDays, moons, states[k]);
+        for (int k = 0; k < n; ++k) {
+            MoonSky& sky = skies[first + k];
+            sky.julianDay = UnixEpochJulianDay + static_cast<double>(seconds[first + k]) / SecondsPerDay;
+            ComputeMoonsPhenomena(views[k], MakePhenomenaFrame(views[k]), moons, states[k], sky.moon, nullptr, nullptr);
+        }
+    }
+}
+
 void ComputeManyUt(const int64_t* seconds, int count, uint8_t moons, MoonSky* skies) {
-    for (int k = 0; k < count; ++k) Compute(seconds[k], moons, skies[k], TimeScale::UT, nullptr, false);
+    ComputeMany(seconds, count, moons, skies, TimeScale::UT);
 }
 void ComputeManyTt(const int64_t* seconds, int count, uint8_t moons, MoonSky* skies) {
-    for (int k = 0; k < count; ++k) Compute(seconds[k], moons, skies[k], TimeScale::TT, nullptr, false);
+    ComputeMany(seconds, count, moons, skies, TimeScale::TT);
 }
 void ContactsUt(int64_t seconds, uint8_t moons, MoonSky& sky, ContactSky& contacts) {
     Compute(seconds, moons, sky, TimeScale::UT, &contacts);

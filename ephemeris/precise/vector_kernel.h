@@ -3,6 +3,8 @@
 // compiled for any vector width (and with contraction off) it gives the same bits.
 #pragma once
 
+#include <immintrin.h>
+
 #include "ephemeris/precise/angle_reduction.h"
 #include "ephemeris/precise/sincos.h"
 
@@ -36,12 +38,33 @@ inline void Load(const double* x, typename LaneVector<Width>::Type& v) {
     __builtin_memcpy(&v, x, sizeof v);
 }
 
-// Floats widened to doubles, exactly.
+// Floats widened to doubles, exactly. By the instruction itself at the paths' widths: the
+// compiler's generic conversion converts half a register at a time and puts the halves together
+// again (three instructions and a second load for one).
 template <int Width>
 inline void Load(const float* x, typename LaneVector<Width>::Type& v) {
-    typename LaneVector<Width>::Floats f;
-    __builtin_memcpy(&f, x, sizeof f);
-    v = __builtin_convertvector(f, typename LaneVector<Width>::Type);
+    using V = typename LaneVector<Width>::Type;
+#if defined(__AVX512F__)
+    if constexpr (Width == 8) {
+        // All lanes taken (the same instruction); the unmasked intrinsic's undefined start
+        // warns with GCC 12.
+        v = reinterpret_cast<V>(_mm512_mask_cvtps_pd(_mm512_setzero_pd(), 0xff, _mm256_loadu_ps(x)));
+        return;
+    }
+#endif
+#if defined(__AVX__)
+    if constexpr (Width == 4) {
+        v = reinterpret_cast<V>(_mm256_cvtps_pd(_mm_loadu_ps(x)));
+        return;
+    }
+#endif
+    if constexpr (Width == 2) {
+        v = reinterpret_cast<V>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x)))));
+    } else {
+        typename LaneVector<Width>::Floats f;
+        __builtin_memcpy(&f, x, sizeof f);
+        v = __builtin_convertvector(f, V);
+    }
 }
 
 // One level of the tree below: each lane adds its neighbour at the given distance, by a
