@@ -135,17 +135,12 @@ BENCHMARK(BM_PlanetTableForTheView);
 void BM_EarthOffsetSeries(benchmark::State& state) {
     const Instants& instants = SampleInstants();
     const PlanetTables& t = compiledPlanetTables;
-    const CombinationSeries series{LunarArgumentCount, t.offsetCount, t.offsetGrowingFrom, t.offsetMultiplier,
-                                   t.offsetCosine, t.offsetSine};
+    const CombinationSeries series = EarthOffsetSeries(t);
     int k = 0;
     for (auto _ : state) {
         const double days = double(instants.seconds[k]) / 86400 - 10957.5;
-        const LunarArgumentTurns lunar = LunarArgumentTurnsAt(days);
-        CombinationArguments at{};
-        for (int a = 0; a < LunarArgumentCount; ++a) at.turns[a] = float(lunar.turns[a]);
-        at.growth = float(days / 36525);
         double offset[3];
-        SumCombinationSeries(series, at, offset);
+        SumCombinationSeries(series, EarthOffsetArgumentsAt(days), offset);
         benchmark::DoNotOptimize(offset);
         k = (k + 1) % InstantCount;
     }

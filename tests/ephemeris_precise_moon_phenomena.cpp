@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "ephemeris/civil_days.h"
 #include "ephemeris/precise/precise_theory.h"
 #include "ephemeris/precise/sincos.h"
+#include "tests/support/double_bits.h"
 
 namespace {
 
@@ -244,17 +244,6 @@ TEST(ephemeris_precise_moon_phenomena, ShadowOffsetsDoNotJumpAtTheLimb) {
     EXPECT_LT(step, 0.01) << "equatorial radii in one second";
     EXPECT_NEAR(std::hypot(after.shadowWest, after.shadowNorth * JupiterEquatorialRadiusKm / JupiterPolarRadiusKm), 1,
                 0.02);
-}
-
-}  // namespace
-
-namespace {
-
-// The bits of a double, so that two numbers compare equal only when they are the same number.
-uint64_t Bits(double x) {
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
 }
 
 // Every path's lanes (two pairs, or one register of four with AVX) give the same bits, and so

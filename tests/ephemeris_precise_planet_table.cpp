@@ -107,17 +107,13 @@ TEST(ephemeris_precise_planet_table, VelocitiesAreTheRatesOfThePositions) {
 // are in it (without them the offset would be kilometres off at the span's ends).
 TEST(ephemeris_precise_planet_table, TheEarthsOffsetIsItsSeriesToAFewMetres) {
     const PlanetTables& t = compiledPlanetTables;
-    const CombinationSeries series{LunarArgumentCount, t.offsetCount, t.offsetGrowingFrom, t.offsetMultiplier,
-                                   t.offsetCosine, t.offsetSine};
+    const CombinationSeries series = EarthOffsetSeries(t);
     double worst = 0, growingShare = 0;
     for (int k = 0; k <= 400; ++k) {
         const double day = PlanetTableFirstDay(t) + (PlanetTableLastDay(t) - PlanetTableFirstDay(t)) * k / 400.0;
         const LunarArgumentTurns lunar = LunarArgumentTurnsAt(day);
-        CombinationArguments at{};
-        for (int a = 0; a < LunarArgumentCount; ++a) at.turns[a] = float(lunar.turns[a]);
-        at.growth = float(day / 36525);
         double sum[3];
-        SumCombinationSeries(series, at, sum);
+        SumCombinationSeries(series, EarthOffsetArgumentsAt(day), sum);
         double reference[3] = {}, growing[3] = {};
         for (int j = 0; j < t.offsetCount; ++j) {
             double turns = 0;
@@ -143,17 +139,9 @@ TEST(ephemeris_precise_planet_table, TheEarthsOffsetIsItsSeriesToAFewMetres) {
 // Every path of the float sines sums a combination series to the same bits, rates included.
 TEST(ephemeris_precise_planet_table, EveryAvailablePathSumsTheOffsetToTheSameBits) {
     const PlanetTables& t = compiledPlanetTables;
-    const CombinationSeries series{LunarArgumentCount, t.offsetCount, t.offsetGrowingFrom, t.offsetMultiplier,
-                                   t.offsetCosine, t.offsetSine};
+    const CombinationSeries series = EarthOffsetSeries(t);
     for (double day : {-317000.3, -1.5, 9862.6, 290000.7}) {
-        const LunarArgumentTurns lunar = LunarArgumentTurnsAt(day);
-        CombinationArguments at{};
-        for (int a = 0; a < LunarArgumentCount; ++a) {
-            at.turns[a] = float(lunar.turns[a]);
-            at.rate[a] = float(lunar.rate[a]);
-        }
-        at.growth = float(day / 36525);
-        at.growthRate = float(1 / 36525.0);
+        const CombinationArguments at = EarthOffsetArgumentsAt(day);
         double value0[3], rate0[3];
         SumCombinationSeriesWith(SinCosPath::Sse2, series, at, value0, rate0);
         for (SinCosPath path : {SinCosPath::Avx, SinCosPath::Avx512}) {

@@ -18,6 +18,7 @@
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/precise/l12_theory.h"
 #include "ephemeris/precise/moon_phenomena.h"
+#include "tests/support/double_bits.h"
 
 namespace {
 
@@ -176,12 +177,6 @@ TEST(ephemeris_precise_precise_theory, VectorsInUtAreTheTtOnesDeltaTLater) {
 }  // namespace
 
 namespace {
-
-uint64_t Bits(double x) {
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
 
 // Many instants at once give each of them the very values it gets alone, but for the calm:
 // every count around the pairs, batches and groups a table takes, minute steps and odd ones,

@@ -99,6 +99,24 @@ bool PlanetTablesFit(const PlanetTables& t) {
            t.offsetGrowingFrom <= t.offsetCount && t.offsetGrowingFrom % SinCosFloatBlock == 0;
 }
 
+CombinationSeries EarthOffsetSeries(const PlanetTables& tables) {
+    return {LunarArgumentCount,      tables.offsetCount, tables.offsetGrowingFrom,
+            tables.offsetMultiplier, tables.offsetCosine, tables.offsetSine};
+}
+
+CombinationArguments EarthOffsetArgumentsAt(double ttDays) {
+    const LunarArgumentTurns lunar = LunarArgumentTurnsAt(ttDays);
+    CombinationArguments at{};
+    for (int a = 0; a < LunarArgumentCount; ++a) {
+        at.turns[a] = static_cast<float>(lunar.turns[a]);
+        at.rate[a] = static_cast<float>(lunar.rate[a]);
+    }
+    constexpr double DaysPerCentury = 36525;
+    at.growth = static_cast<float>(ttDays / DaysPerCentury);
+    at.growthRate = static_cast<float>(1 / DaysPerCentury);
+    return at;
+}
+
 PlanetStates PlanetsAt(double ttDays, const PlanetTables& tables, bool earthVelocity) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     int year = 0;
@@ -115,19 +133,9 @@ PlanetStates PlanetsAt(double ttDays, const PlanetTables& tables, bool earthVelo
                dt, barycentre, barycentreRate);
     SumSegment(tables.jupiter + static_cast<size_t>(year) * 3 * tables.jupiterCount, tables.jupiterCount, t, dt,
                out.jupiter, jupiterRate);
-    const LunarArgumentTurns lunar = LunarArgumentTurnsAt(ttDays);
-    CombinationArguments at{};
-    for (int a = 0; a < LunarArgumentCount; ++a) {
-        at.turns[a] = static_cast<float>(lunar.turns[a]);
-        at.rate[a] = static_cast<float>(lunar.rate[a]);
-    }
-    constexpr double DaysPerCentury = 36525;
-    at.growth = static_cast<float>(ttDays / DaysPerCentury);
-    at.growthRate = static_cast<float>(1 / DaysPerCentury);
-    const CombinationSeries offset{LunarArgumentCount, tables.offsetCount, tables.offsetGrowingFrom,
-                                   tables.offsetMultiplier, tables.offsetCosine, tables.offsetSine};
     double place[3], rate[3];
-    SumCombinationSeries(offset, at, place, earthVelocity ? rate : nullptr);
+    SumCombinationSeries(EarthOffsetSeries(tables), EarthOffsetArgumentsAt(ttDays), place,
+                         earthVelocity ? rate : nullptr);
     out.earth = barycentre + Vec3{place[0], place[1], place[2]};
     out.earthVelocity = earthVelocity ? (2 / tables.segmentDays) * barycentreRate + Vec3{rate[0], rate[1], rate[2]}
                                       : Vec3{nan, nan, nan};

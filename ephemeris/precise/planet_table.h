@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "ephemeris/precise/sincos.h"
 #include "ephemeris/precise/vec3.h"
 
 // The table's integers are metres (data/README.md); the build turns them into au by this.
@@ -43,6 +44,11 @@ struct PlanetTables {
 
 // The table compiled in (generated at build time from data/EarthJupiterDE431.txt).
 extern const PlanetTables compiledPlanetTables;
+
+// The Earth's offset series of a table, and its arguments at TT days from J2000 (the Moon's
+// arguments and their rates in turns, T in Julian centuries), as the evaluator sums them.
+CombinationSeries EarthOffsetSeries(const PlanetTables& tables);
+CombinationArguments EarthOffsetArgumentsAt(double ttDays);
 
 // The evaluator's fixed room: the tables must fit it (checked by PlanetTablesFit).
 inline constexpr int MaxPlanetCoefficients = 24;
