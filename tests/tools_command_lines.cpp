@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 extern char** environ;
 
 namespace {
@@ -22,20 +24,6 @@ struct Ran {
     int status = -1;
     std::string out, err;
 };
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 const char* PathOf(const std::string& program) {
     if (program == "korvel") return KORVEL_PATH;
@@ -46,9 +34,8 @@ const char* PathOf(const std::string& program) {
 // Runs a program with these arguments in a scratch folder, without a display (korvel then
 // never opens a window) and with `variable` (NAME=value) added to its environment.
 Ran RunInFolder(const std::string& program, const std::vector<std::string>& args, const std::string& variable) {
-    char dir[] = "/tmp/korvel_command_lines_XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    const std::string base = dir;
+    const ScratchFolder scratch("korvel_command_lines");
+    const std::string& base = scratch.path;
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -82,7 +69,6 @@ Ran RunInFolder(const std::string& program, const std::vector<std::string>& args
     posix_spawn_file_actions_destroy(&files);
     ran.out = ReadAll(base + "/out");
     ran.err = ReadAll(base + "/err");
-    EXPECT_EQ(std::system(("rm -rf '" + base + "'").c_str()), 0);
     return ran;
 }
 

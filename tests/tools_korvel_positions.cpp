@@ -31,6 +31,7 @@
 #include "ephemeris/events/mutual_events.h"
 #include "tools/positions/mutual_rows.h"
 #include "tools/positions/row_writer.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -40,30 +41,12 @@ struct ToolRun {
     std::string err;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-void RemoveDirectory(const std::string& path) {
-    EXPECT_EQ(std::system(("rm -rf " + Quote(path)).c_str()), 0);
-}
-
 // Runs the tool with the given arguments and standard input, and variables (NAME=value) added
 // to its environment; captures both outputs.
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = "",
                 const std::vector<std::string>& environment = {}) {
-    char dir[] = "/tmp/korvel_positions_test_XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    std::string base = dir;
+    const ScratchFolder scratch("korvel_positions_test");
+    const std::string& base = scratch.path;
     std::ofstream(base + "/in") << input;
     std::string command = environment.empty() ? std::string() : "env";
     for (const std::string& variable : environment) command += " " + Quote(variable);
@@ -75,7 +58,6 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = ReadAll(base + "/out");
     run.err = ReadAll(base + "/err");
-    RemoveDirectory(base);
     return run;
 }
 
@@ -84,13 +66,6 @@ ToolRun RunModel(std::vector<std::string> args, const std::string& input = "",
                  const std::vector<std::string>& environment = {}) {
     args.insert(args.begin(), "--model");
     return RunTool(args, input, environment);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -999,9 +974,8 @@ TEST(korvel_positions, TheTableWithContactsKeepsItsColumnsUnderTheirTitles) {
 
 // Output that cannot be written is a failure, said in one line, whatever was being written.
 TEST(korvel_positions, OutputThatCannotBeWrittenFailsWithStatusOne) {
-    char dir[] = "/tmp/korvel_positions_pipe_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string base = dir;
+    const ScratchFolder scratch("korvel_positions_pipe");
+    const std::string& base = scratch.path;
     const std::string tool = Quote(KORVEL_POSITIONS_PATH);
     const std::string range = " --csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00";
     struct Case {
@@ -1030,15 +1004,13 @@ TEST(korvel_positions, OutputThatCannotBeWrittenFailsWithStatusOne) {
         EXPECT_NE(err[0].find("korvel-positions: cannot write the output"), std::string::npos) << err[0];
         EXPECT_NE(err[0].find(c.named), std::string::npos) << c.what << ": " << err[0];
     }
-    RemoveDirectory(base);
 }
 
 // A reader that stops early (head) has had what it asked for: the tool ends at once, quietly,
 // however many threads were making its rows.
 TEST(korvel_positions, ClosedPipeEndsQuietly) {
-    char dir[] = "/tmp/korvel_positions_pipe_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string base = dir;
+    const ScratchFolder scratch("korvel_positions_pipe");
+    const std::string& base = scratch.path;
     for (const char* args : {"--csv --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
                              "--csv --threads 1 --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
                              "--json --threads 5 --from 01/01/2000 --to 01/01/2100 --step 00:01:00",
@@ -1051,7 +1023,6 @@ TEST(korvel_positions, ClosedPipeEndsQuietly) {
         EXPECT_EQ(WEXITSTATUS(raw), 0) << args;
         EXPECT_EQ(ReadAll(base + "/err"), "") << args;
     }
-    RemoveDirectory(base);
 }
 
 // Any number of threads writes the very bytes one thread writes: ranges that end inside a

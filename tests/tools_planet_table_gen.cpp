@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 namespace {
 
 const std::string dataFile = std::string(KORVEL_TEST_DATA) + "/../../ephemeris/precise/data/EarthJupiterDE431.txt";
@@ -22,13 +24,6 @@ std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 struct Conversion {
@@ -69,13 +64,12 @@ std::string Join(const std::vector<std::string>& words) {
 }
 
 TEST(tools_planet_table_gen, TheDataFileConverts) {
-    char folder[] = "/tmp/korvel_planetgen_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const ScratchFolder scratch("korvel_planetgen");
+    const std::string& folder = scratch.path;
     const Conversion c = Convert(dataFile, folder);
     EXPECT_EQ(c.status, 0) << c.err;
     EXPECT_TRUE(c.err.empty()) << c.err;
     EXPECT_TRUE(c.wroteTable);
-    EXPECT_EQ(std::system(("rm -rf '" + std::string(folder) + "'").c_str()), 0);
 }
 
 TEST(tools_planet_table_gen, ADamagedFileStopsTheBuildWithOneLine) {
@@ -119,17 +113,17 @@ TEST(tools_planet_table_gen, ADamagedFileStopsTheBuildWithOneLine) {
         {"text after the last term", [](std::vector<std::string>& lines) { lines.push_back("O 1 2 3"); },
          static_cast<int>(good.size()) + 1, "unexpected text after the last offset term"},
     };
-    char folder[] = "/tmp/korvel_planetgen_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const ScratchFolder scratch("korvel_planetgen");
+    const std::string& folder = scratch.path;
     for (const Case& c : cases) {
         std::vector<std::string> lines = good;
         c.damage(lines);
-        const std::string input = std::string(folder) + "/damaged.txt";
+        const std::string input = folder + "/damaged.txt";
         {
             std::ofstream out(input);
             for (const std::string& line : lines) out << line << '\n';
         }
-        std::remove((std::string(folder) + "/planet_tables.cpp").c_str());
+        std::remove((folder + "/planet_tables.cpp").c_str());
         const Conversion result = Convert(input, folder);
         EXPECT_EQ(result.status, 2) << c.what;
         const std::string start = "korvel-planetgen: " + input + ":" + std::to_string(c.line) + ": ";
@@ -138,10 +132,9 @@ TEST(tools_planet_table_gen, ADamagedFileStopsTheBuildWithOneLine) {
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.what << ": one line, " << result.err;
         EXPECT_FALSE(result.wroteTable) << c.what;
     }
-    const Conversion missing = Convert(std::string(folder) + "/no such file", folder);
+    const Conversion missing = Convert(folder + "/no such file", folder);
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find(": cannot open"), std::string::npos) << missing.err;
-    EXPECT_EQ(std::system(("rm -rf '" + std::string(folder) + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/rgb_png.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -35,34 +36,9 @@ struct Ran {
     std::string out, err;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Quote(const std::string& arg) {
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// A scratch folder of the test's own, removed with it.
-struct Scratch {
-    std::string path;
-    Scratch() {
-        char dir[] = "/tmp/korvel_pictures_test_XXXXXX";
-        EXPECT_NE(mkdtemp(dir), nullptr);
-        path = dir;
-    }
-    ~Scratch() { EXPECT_EQ(std::system(("rm -rf " + Quote(path)).c_str()), 0); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
 // A shell command line, its outputs captured.
 Ran Shell(const std::string& command) {
-    Scratch scratch;
+    const ScratchFolder scratch("korvel_pictures_test");
     const int raw = std::system(("{ " + command + "\n} >" + scratch / "out" + " 2>" + scratch / "err").c_str());
     Ran run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -94,13 +70,6 @@ bool Installed(const std::string& program) {
             GTEST_SKIP() << program << " is not installed (bash scripts/deps.sh installs it)";   \
         }                                                                                         \
     } while (0)
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // ---- the renderers -------------------------------------------------------------------------
 
@@ -407,7 +376,7 @@ bool BlobCentre(const RgbImage& image, double x, double y, Rgb colour, double re
 // ---- bad input and the file's writing -----------------------------------------------------------
 
 TEST(tools_positions_pictures, BadInputIsRefusedWithStatusTwo) {
-    Scratch scratch;
+    const ScratchFolder scratch("korvel_pictures_test");
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -450,7 +419,7 @@ TEST(tools_positions_pictures, BadInputIsRefusedWithStatusTwo) {
 // and one line; neither the new picture nor its temporary file is left, and an old picture of
 // the same name stays as it was.
 TEST(tools_positions_pictures, AFailedWriteLeavesTheOldPictureAndNoPart) {
-    Scratch scratch;
+    const ScratchFolder scratch("korvel_pictures_test");
     const std::string chart = scratch / "chart.svg";
     std::ofstream(chart) << "the old picture";
     // The shell ignores the signal that the limit sends, so that the write itself fails.
@@ -468,7 +437,7 @@ TEST(tools_positions_pictures, AFailedWriteLeavesTheOldPictureAndNoPart) {
 // The picture to standard output is the file's, byte for byte; a file replaces the one before
 // and gets the permissions of any new file (0666 less the umask), not a temporary file's 0600.
 TEST(tools_positions_pictures, StandardOutputAndTheFileHoldTheSamePicture) {
-    Scratch scratch;
+    const ScratchFolder scratch("korvel_pictures_test");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--chart", "--from", "2027-03-01"}, {"--sky", "--size", "640", "2027-01-02T04:30"}}) {
         std::vector<std::string> toFile = args, toOut = args;
@@ -496,7 +465,7 @@ TEST(tools_positions_pictures, StandardOutputAndTheFileHoldTheSamePicture) {
 TEST(tools_positions_pictures, ValidSvg11WithTextAsTextAndNothingFromOutside) {
     REQUIRE_PROGRAM("xmllint");
     REQUIRE_PROGRAM("unzip");
-    Scratch scratch;
+    const ScratchFolder scratch("korvel_pictures_test");
     const std::string dtd = scratch / "svg11-flat.dtd";
     const Ran unpacked = Shell("for jar in /usr/share/java/batik-all.jar /usr/share/java/batik-dom.jar; do "
                                "unzip -p \"$jar\" org/apache/batik/dom/svg/resources/svg11-flat.dtd && break; done >" +
@@ -566,7 +535,7 @@ struct ChartCase {
 };
 
 void CheckChart(const ChartCase& c) {
-    Scratch scratch;
+    const ScratchFolder scratch("korvel_pictures_test");
     const std::string svgPath = scratch / "chart.svg", pngPath = scratch / "chart.png";
     std::vector<std::string> clock;
     if (!c.offset.empty()) clock = {"--utc-offset", c.offset};
@@ -689,7 +658,7 @@ TEST(tools_positions_pictures, ChartCurvesBandAndMarksStandWhereTheNumbersPutThe
 // moon that fades, at the second of its deepest and where its row puts the moon then; the key
 // says what a diamond is. The model has none to mark.
 TEST(tools_positions_pictures, TheMonthsMutualEventsAreMarkedAtTheirDeepest) {
-    Scratch scratch;
+    const ScratchFolder scratch("korvel_pictures_test");
     const std::string svgPath = scratch / "chart.svg";
     ASSERT_EQ(RunPositions({"--chart", svgPath, "--from", "2027-01-01"}).status, 0);
     const std::string svg = ReadAll(svgPath);
@@ -789,7 +758,7 @@ double NumberAfter(const std::string& svg, const std::string& words) {
 }
 
 void CheckSky(const SkyCase& c) {
-    Scratch scratch;
+    const ScratchFolder scratch("korvel_pictures_test");
     const std::string svgPath = scratch / "sky.svg", pngPath = scratch / "sky.png";
     const Ran run = RunPositions({"--sky", svgPath, "--view", c.view, c.instant});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -894,7 +863,7 @@ TEST(tools_positions_pictures, EclipsedAndOccultedMoonsAreShownAsSuch) {
         {"Io behind the disk", "2027-01-10T04:50", "occulted", "(behind the disk)"},
     };
     for (const Case& c : cases) {
-        Scratch scratch;
+        const ScratchFolder scratch("korvel_pictures_test");
         const Ran run = RunPositions({"--sky", scratch / "sky.svg", "--moon", "Io", c.instant});
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string svg = ReadAll(scratch / "sky.svg");

@@ -15,16 +15,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/test_files.h"
+
 namespace {
 
-struct Folder {
-    std::string path;
-    Folder() {
-        char dir[] = "/tmp/korvel_picture_file_XXXXXX";
-        EXPECT_NE(mkdtemp(dir), nullptr);
-        path = dir;
-    }
-    ~Folder() { EXPECT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0); }
+struct Folder : ScratchFolder {
+    Folder() : ScratchFolder("korvel_picture_file") {}
     std::set<std::string> Names() const {
         std::set<std::string> names;
         DIR* dir = opendir(path.c_str());
@@ -34,13 +30,6 @@ struct Folder {
         return names;
     }
 };
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(tools_positions_pictures_picture_file, WhereNoFileCanBeMadeItIsRefusedAtOnce) {
     Folder folder;
