@@ -209,14 +209,17 @@ std::string Unseen(const Happening& h, int edge) {
            hidden + " then.";
 }
 
-// "2027-01-02T03:54:16Z"
-std::string IsoStamp(int64_t seconds) {
+// A UT instant in a layout of its year, month, day, hours, minutes and seconds (in that order).
+std::string StampIn(const char* layout, int64_t seconds) {
     const CivilTime c = CivilFromSeconds(seconds);
     char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02dZ", static_cast<long long>(c.year), c.month, c.day,
-                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60);
+    std::snprintf(text, sizeof text, layout, static_cast<long long>(c.year), c.month, c.day, c.secondOfDay / 3600,
+                  c.secondOfDay / 60 % 60, c.secondOfDay % 60);
     return text;
 }
+
+// "2027-01-02T03:54:16Z"
+std::string IsoStamp(int64_t seconds) { return StampIn("%04lld-%02u-%02uT%02d:%02d:%02dZ", seconds); }
 
 // "Contacts: 1 at ..., 2 at ..., 3 at ..., 4 at ....": those it has.
 std::string ContactWords(const Happening& h) {
@@ -379,13 +382,7 @@ std::string ComputedBy(const Options& options) {
            " with its " + options.theory->name + " theory";
 }
 
-std::string UtcStamp(int64_t seconds) {
-    const CivilTime c = CivilFromSeconds(seconds);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld%02u%02uT%02d%02d%02dZ", static_cast<long long>(c.year), c.month, c.day,
-                  c.secondOfDay / 3600, c.secondOfDay / 60 % 60, c.secondOfDay % 60);
-    return text;
-}
+std::string UtcStamp(int64_t seconds) { return StampIn("%04lld%02u%02uT%02d%02d%02dZ", seconds); }
 
 int64_t RevolutionNumber(int moon, int64_t seconds, double angle, bool nearConjunction) {
     const double julianDay = static_cast<double>(seconds) / SecondsPerDay + UnixEpochJulianDay;
