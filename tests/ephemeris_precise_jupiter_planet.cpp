@@ -18,6 +18,7 @@
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant_reader.h"
 #include "ephemeris/precise/l12_theory.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ int64_t At(const std::string& text) {
 
 // a - b in degrees, taken to -180..180.
 double Apart(double a, double b) { return std::remainder(a - b, 360.0); }
-
-std::vector<std::string> DataLines(const char* name) {
-    std::ifstream in(std::string(KORVEL_TEST_DATA) + "/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] != '#') lines.push_back(line);
-    }
-    return lines;
-}
 
 struct Instant {
     const char* what;

@@ -15,6 +15,7 @@
 #include "ephemeris/precise/jupiter_view.h"
 #include "ephemeris/civil_days.h"
 #include "ephemeris/instant_reader.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ int64_t Seconds(const std::string& text) {
 }
 
 int64_t Days(const std::string& date) { return Seconds(date) / SecondsPerDay; }
-
-// The data lines of a file in tests/data, comments left out.
-std::vector<std::string> DataLines(const char* name) {
-    std::ifstream in(std::string(KORVEL_TEST_DATA) + "/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] != '#') lines.push_back(line);
-    }
-    return lines;
-}
 
 const ObserverPlace kBerlin{52.52, 13.40, 34};
 const ObserverPlace kLongyearbyen{78.2, 15.6, 0};

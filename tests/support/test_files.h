@@ -1,5 +1,6 @@
-// What the tests that run programs need of files: a file's whole text, its lines, an argument
-// quoted for the shell (any byte, quotes included), and a scratch folder removed with the test.
+// What the tests need of files: a file's whole text, its lines, the data lines of a file in
+// tests/data, an argument quoted for the shell (any byte, quotes included), and a scratch folder
+// removed with the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,17 @@ inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The data lines of a file in tests/data, its comments (#) and blank lines left out.
+inline std::vector<std::string> DataLines(const char* name) {
+    std::ifstream in(std::string(KORVEL_TEST_DATA) + "/" + name);
+    EXPECT_TRUE(in.good()) << name;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
     return lines;
 }
 
